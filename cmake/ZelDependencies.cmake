@@ -1,0 +1,23 @@
+# Imported targets for every outside library, so folders name them as Zel::<name>.
+pkg_check_modules(JSONC REQUIRED IMPORTED_TARGET json-c)
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
+pkg_check_modules(ZMQ REQUIRED IMPORTED_TARGET libzmq)
+pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
+pkg_check_modules(OPENGL REQUIRED IMPORTED_TARGET opengl)
+pkg_check_modules(XRANDR REQUIRED IMPORTED_TARGET xrandr)
+pkg_check_modules(XKB REQUIRED IMPORTED_TARGET xkbcommon-x11)
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
+find_library(HTTP_PARSER_LIBRARY http_parser REQUIRED)
+add_library(Zel::http_parser UNKNOWN IMPORTED)
+set_target_properties(Zel::http_parser PROPERTIES IMPORTED_LOCATION ${HTTP_PARSER_LIBRARY})
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
+
+foreach(pair "json_c;JSONC" "curl;CURL" "uuid;UUID" "icu;ICU" "zmq;ZMQ" "egl;EGL" "opengl;OPENGL"
+             "xrandr;XRANDR" "xkb;XKB" "ffmpeg;FFMPEG")
+  list(GET pair 0 alias)
+  list(GET pair 1 prefix)
+  add_library(Zel::${alias} INTERFACE IMPORTED)
+  target_link_libraries(Zel::${alias} INTERFACE PkgConfig::${prefix})
+endforeach()
