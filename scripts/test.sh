@@ -29,4 +29,9 @@ run_ctest build-asan
 bash scripts/build.sh tsan zel_tsan_tests
 run_ctest build-tsan -L tsan
 
+echo "== fuzz targets"
+if ! bash scripts/fuzz.sh "${BRISQUEL_FUZZ_SECONDS:-10}"; then
+  status=1
+fi
+
 exit "$status"
