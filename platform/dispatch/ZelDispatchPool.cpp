@@ -1,0 +1,114 @@
+#include "ZelDispatchPool.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <thread>
+
+#include "ZelDispatchLog.h"
+
+namespace zel::dispatch {
+
+namespace {
+
+// Workers beyond the base count exist only while callers block the base ones in waits.
+constexpr int maximumThreads = 64;
+constexpr auto extraWorkerIdleLifetime = std::chrono::seconds(5);
+// How long a saturated pool must go without finishing a task before it adds a worker.
+constexpr auto stallInterval = std::chrono::milliseconds(10);
+
+void runTask(const Task &task) {
+  try {
+    if (task.invoke)
+      task.invoke(task.function, task.context, task.owner);
+    else
+      task.function(task.context);
+  } catch (const std::exception &e) {
+    ZEL_DISPATCH_LOG("a block threw: %s", e.what());
+  } catch (...) {
+    ZEL_DISPATCH_LOG("a block threw");
+  }
+}
+
+}  // namespace
+
+Pool &Pool::shared() {
+  static Pool *pool = new Pool;
+  return *pool;
+}
+
+Pool::Pool() : m_baseThreads(std::max(2, static_cast<int>(std::thread::hardware_concurrency()))) {}
+
+void Pool::submit(const Task &task, bool interactive) {
+  std::unique_lock lock(m_mutex);
+  (interactive ? m_interactive : m_normal).push_back(task);
+  if (m_idle > 0) {
+    lock.unlock();
+    m_workAvailable.notify_one();
+  } else {
+    provideWorkerLocked();
+  }
+}
+
+// Called whenever work waits and no worker is idle: starts a base worker, or leaves it to the
+// supervisor to tell busy workers from blocked ones.
+void Pool::provideWorkerLocked() {
+  if (m_threads < m_baseThreads) {
+    startWorkerLocked(false);
+  } else if (!m_supervising) {
+    m_supervising = true;
+    std::thread([this] { supervise(); }).detach();
+  } else {
+    m_saturated.notify_one();
+  }
+}
+
+void Pool::startWorkerLocked(bool extra) {
+  ++m_threads;
+  std::thread([this, extra] { work(extra); }).detach();
+}
+
+void Pool::work(bool extra) {
+  std::unique_lock lock(m_mutex);
+  for (;;) {
+    while (!hasWorkLocked()) {
+      ++m_idle;
+      if (extra) {
+        const bool woken = m_workAvailable.wait_for(lock, extraWorkerIdleLifetime, [this] { return hasWorkLocked(); });
+        --m_idle;
+        if (!woken) {
+          --m_threads;
+          return;
+        }
+      } else {
+        m_workAvailable.wait(lock);
+        --m_idle;
+      }
+    }
+    std::deque<Task> &source = m_interactive.empty() ? m_normal : m_interactive;
+    const Task task = source.front();
+    source.pop_front();
+    // Workers counted idle when more work came may all have been taken by earlier tasks.
+    if (hasWorkLocked() && m_idle == 0)
+      provideWorkerLocked();
+    lock.unlock();
+    runTask(task);
+    lock.lock();
+    ++m_completed;
+  }
+}
+
+// Adds a worker whenever work waits, no worker is idle and none has finished a task for a
+// while: the busy workers are then most likely blocked, waiting for work still queued here.
+void Pool::supervise() {
+  std::unique_lock lock(m_mutex);
+  for (;;) {
+    m_saturated.wait(lock, [this] { return hasWorkLocked() && m_idle == 0; });
+    const uint64_t completedBefore = m_completed;
+    m_saturated.wait_for(lock, stallInterval, [] { return false; });
+    if (hasWorkLocked() && m_idle == 0 && m_completed == completedBefore && m_threads < maximumThreads)
+      startWorkerLocked(true);
+  }
+}
+
+}  // namespace zel::dispatch

@@ -1,0 +1,55 @@
+// The worker pool behind every queue: threads created on demand and reused, taking tasks in
+// FIFO order, interactive tasks first.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+
+#include "ZelDispatch.h"
+
+namespace zel::dispatch {
+
+// One unit of work. With an invoke function the pool calls invoke(function, context, owner),
+// which lets a queue wrap its blocks; without, it calls function(context).
+struct Task {
+  void (*invoke)(ZelDispatchFunction function, void *context, void *owner);
+  ZelDispatchFunction function;
+  void *context;
+  void *owner;
+};
+
+class Pool {
+public:
+  // The process's pool, made on first use and never destroyed (detached workers may still
+  // be waiting on it while the process exits).
+  static Pool &shared();
+
+  // Queues task for a worker; starts or adds a worker when none is idle.
+  void submit(const Task &task, bool interactive);
+
+  Pool(const Pool &) = delete;
+  Pool &operator=(const Pool &) = delete;
+
+private:
+  Pool();
+  void work(bool extra);
+  void supervise();
+  void provideWorkerLocked();
+  void startWorkerLocked(bool extra);
+  bool hasWorkLocked() const { return !m_interactive.empty() || !m_normal.empty(); }
+
+  std::mutex m_mutex;
+  std::condition_variable m_workAvailable;
+  std::condition_variable m_saturated;
+  std::deque<Task> m_interactive;
+  std::deque<Task> m_normal;
+  int m_threads = 0;
+  int m_idle = 0;
+  uint64_t m_completed = 0;
+  bool m_supervising = false;
+  const int m_baseThreads;
+};
+
+}  // namespace zel::dispatch

@@ -1,0 +1,237 @@
+#include "ZelGlConstant.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct ConstantName {
+  unsigned int value;
+  const char *name;
+};
+
+// Where GL gives one value several names, the first row wins; the spellings are those our
+// logs and summaries have always used.
+#define ROW(constant)                                                                                                  \
+  { constant, #constant }
+const ConstantName kConstants[] = {
+    // Texture targets and bindings.
+    ROW(GL_TEXTURE_1D),
+    ROW(GL_TEXTURE_2D),
+    ROW(GL_TEXTURE_3D),
+    {0x84F5, "GL_TEXTURE_RECTANGLE"},
+    ROW(GL_TEXTURE_CUBE_MAP),
+    ROW(GL_TEXTURE_2D_MULTISAMPLE),
+    ROW(GL_TEXTURE_BINDING_2D),
+    {0x84F6, "GL_TEXTURE_BINDING_RECTANGLE"},
+    // Base formats.
+    ROW(GL_RED),
+    ROW(GL_GREEN),
+    ROW(GL_BLUE),
+    ROW(GL_ALPHA),
+    ROW(GL_RGB),
+    ROW(GL_RGBA),
+    ROW(GL_BGR),
+    ROW(GL_BGRA),
+    ROW(GL_LUMINANCE),
+    ROW(GL_LUMINANCE_ALPHA),
+    ROW(GL_DEPTH_COMPONENT),
+    ROW(GL_DEPTH_STENCIL),
+    ROW(GL_RG),
+    {0x85B9, "GL_YCBCR_422_APPLE"},
+    // Internal formats.
+    ROW(GL_RGB8),
+    ROW(GL_RGBA8),
+    ROW(GL_RGB16),
+    ROW(GL_RGBA16),
+    ROW(GL_R8),
+    ROW(GL_R16),
+    ROW(GL_RG8),
+    ROW(GL_RG16),
+    ROW(GL_LUMINANCE8),
+    ROW(GL_LUMINANCE16),
+    ROW(GL_LUMINANCE8_ALPHA8),
+    ROW(GL_LUMINANCE16_ALPHA16),
+    ROW(GL_ALPHA8),
+    ROW(GL_INTENSITY8),
+    {0x881A, "GL_RGBA16F_ARB"},
+    {0x881B, "GL_RGB16F_ARB"},
+    {0x8814, "GL_RGBA32F_ARB"},
+    {0x8815, "GL_RGB32F_ARB"},
+    {0x881E, "GL_LUMINANCE16F_ARB"},
+    {0x8818, "GL_LUMINANCE32F_ARB"},
+    {0x881F, "GL_LUMINANCE_ALPHA16F_ARB"},
+    {0x8819, "GL_LUMINANCE_ALPHA32F_ARB"},
+    ROW(GL_R16F),
+    ROW(GL_R32F),
+    ROW(GL_RG16F),
+    ROW(GL_RG32F),
+    ROW(GL_RGBA16I),
+    ROW(GL_RGBA16UI),
+    ROW(GL_RGBA32I),
+    ROW(GL_RGBA32UI),
+    ROW(GL_SRGB8),
+    ROW(GL_SRGB8_ALPHA8),
+    ROW(GL_DEPTH_COMPONENT16),
+    ROW(GL_DEPTH_COMPONENT24),
+    ROW(GL_DEPTH_COMPONENT32),
+    ROW(GL_DEPTH_COMPONENT32F),
+    ROW(GL_DEPTH24_STENCIL8),
+    ROW(GL_COMPRESSED_RGB_S3TC_DXT1_EXT),
+    ROW(GL_COMPRESSED_RGBA_S3TC_DXT1_EXT),
+    ROW(GL_COMPRESSED_RGBA_S3TC_DXT3_EXT),
+    ROW(GL_COMPRESSED_RGBA_S3TC_DXT5_EXT),
+    // Pixel types.
+    ROW(GL_BYTE),
+    ROW(GL_UNSIGNED_BYTE),
+    ROW(GL_SHORT),
+    ROW(GL_UNSIGNED_SHORT),
+    ROW(GL_INT),
+    ROW(GL_UNSIGNED_INT),
+    ROW(GL_FLOAT),
+    ROW(GL_DOUBLE),
+    ROW(GL_HALF_FLOAT),
+    ROW(GL_UNSIGNED_INT_8_8_8_8),
+    ROW(GL_UNSIGNED_INT_8_8_8_8_REV),
+    ROW(GL_UNSIGNED_SHORT_5_6_5),
+    ROW(GL_UNSIGNED_SHORT_4_4_4_4),
+    ROW(GL_UNSIGNED_INT_24_8),
+    // Errors.
+    ROW(GL_NO_ERROR),
+    ROW(GL_INVALID_ENUM),
+    ROW(GL_INVALID_VALUE),
+    ROW(GL_INVALID_OPERATION),
+    ROW(GL_STACK_OVERFLOW),
+    ROW(GL_STACK_UNDERFLOW),
+    ROW(GL_OUT_OF_MEMORY),
+    ROW(GL_INVALID_FRAMEBUFFER_OPERATION),
+    // Texture parameters and their values.
+    ROW(GL_TEXTURE_MIN_FILTER),
+    ROW(GL_TEXTURE_MAG_FILTER),
+    ROW(GL_TEXTURE_WRAP_S),
+    ROW(GL_TEXTURE_WRAP_T),
+    ROW(GL_TEXTURE_WRAP_R),
+    ROW(GL_NEAREST),
+    ROW(GL_LINEAR),
+    ROW(GL_NEAREST_MIPMAP_NEAREST),
+    ROW(GL_LINEAR_MIPMAP_NEAREST),
+    ROW(GL_NEAREST_MIPMAP_LINEAR),
+    ROW(GL_LINEAR_MIPMAP_LINEAR),
+    ROW(GL_REPEAT),
+    ROW(GL_CLAMP),
+    ROW(GL_CLAMP_TO_EDGE),
+    ROW(GL_CLAMP_TO_BORDER),
+    ROW(GL_MIRRORED_REPEAT),
+    ROW(GL_TEXTURE0),
+    ROW(GL_TEXTURE1),
+    ROW(GL_TEXTURE2),
+    ROW(GL_TEXTURE3),
+    // Buffers.
+    ROW(GL_ARRAY_BUFFER),
+    ROW(GL_ELEMENT_ARRAY_BUFFER),
+    ROW(GL_PIXEL_PACK_BUFFER),
+    ROW(GL_PIXEL_UNPACK_BUFFER),
+    ROW(GL_ARRAY_BUFFER_BINDING),
+    ROW(GL_ELEMENT_ARRAY_BUFFER_BINDING),
+    ROW(GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING),
+    ROW(GL_STATIC_DRAW),
+    ROW(GL_DYNAMIC_DRAW),
+    ROW(GL_STREAM_DRAW),
+    // Framebuffers.
+    ROW(GL_FRAMEBUFFER),
+    ROW(GL_READ_FRAMEBUFFER),
+    ROW(GL_DRAW_FRAMEBUFFER),
+    ROW(GL_RENDERBUFFER),
+    ROW(GL_FRAMEBUFFER_BINDING),
+    ROW(GL_COLOR_ATTACHMENT0),
+    ROW(GL_COLOR_ATTACHMENT1),
+    ROW(GL_DEPTH_ATTACHMENT),
+    ROW(GL_STENCIL_ATTACHMENT),
+    ROW(GL_FRAMEBUFFER_COMPLETE),
+    ROW(GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT),
+    ROW(GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT),
+    ROW(GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER),
+    ROW(GL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER),
+    ROW(GL_FRAMEBUFFER_UNSUPPORTED),
+    ROW(GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE),
+    ROW(GL_FRAMEBUFFER_UNDEFINED),
+    ROW(GL_SAMPLE_BUFFERS),
+    ROW(GL_SAMPLES),
+    ROW(GL_MAX_SAMPLES),
+    ROW(GL_VIEWPORT),
+    ROW(GL_FRONT),
+    ROW(GL_BACK),
+    ROW(GL_FRONT_AND_BACK),
+    ROW(GL_COLOR_BUFFER_BIT),
+    ROW(GL_DEPTH_BUFFER_BIT),
+    // Primitives (0 and 1 are named as blend factors below).
+    ROW(GL_LINE_LOOP),
+    ROW(GL_LINE_STRIP),
+    ROW(GL_TRIANGLES),
+    ROW(GL_TRIANGLE_STRIP),
+    ROW(GL_TRIANGLE_FAN),
+    ROW(GL_LINES_ADJACENCY),
+    ROW(GL_TRIANGLES_ADJACENCY),
+    // Blending and tests.
+    ROW(GL_ZERO),
+    ROW(GL_ONE),
+    ROW(GL_SRC_COLOR),
+    ROW(GL_ONE_MINUS_SRC_COLOR),
+    ROW(GL_SRC_ALPHA),
+    ROW(GL_ONE_MINUS_SRC_ALPHA),
+    ROW(GL_DST_ALPHA),
+    ROW(GL_ONE_MINUS_DST_ALPHA),
+    ROW(GL_DST_COLOR),
+    ROW(GL_ONE_MINUS_DST_COLOR),
+    ROW(GL_FUNC_ADD),
+    ROW(GL_FUNC_SUBTRACT),
+    ROW(GL_FUNC_REVERSE_SUBTRACT),
+    ROW(GL_MIN),
+    ROW(GL_MAX),
+    ROW(GL_BLEND),
+    ROW(GL_DEPTH_TEST),
+    ROW(GL_CULL_FACE),
+    ROW(GL_SAMPLE_ALPHA_TO_COVERAGE),
+    ROW(GL_SAMPLE_ALPHA_TO_ONE),
+    ROW(GL_MULTISAMPLE),
+    ROW(GL_LESS),
+    ROW(GL_LEQUAL),
+    ROW(GL_GREATER),
+    ROW(GL_GEQUAL),
+    ROW(GL_EQUAL),
+    ROW(GL_NOTEQUAL),
+    ROW(GL_ALWAYS),
+    ROW(GL_NEVER),
+    // Shaders.
+    ROW(GL_VERTEX_SHADER),
+    {0x8DD9, "GL_GEOMETRY_SHADER_EXT"},
+    ROW(GL_FRAGMENT_SHADER),
+    ROW(GL_COMPILE_STATUS),
+    ROW(GL_LINK_STATUS),
+    ROW(GL_INFO_LOG_LENGTH),
+    ROW(GL_SAMPLER_2D),
+    ROW(GL_SAMPLER_2D_RECT),
+    ROW(GL_SAMPLER_CUBE),
+    // Pixel store.
+    ROW(GL_UNPACK_ALIGNMENT),
+    ROW(GL_UNPACK_ROW_LENGTH),
+    ROW(GL_PACK_ALIGNMENT),
+    ROW(GL_PACK_ROW_LENGTH),
+    {0x85B2, "GL_UNPACK_CLIENT_STORAGE_APPLE"},
+};
+#undef ROW
+
+} // namespace
+
+extern "C" char *ZelGl_stringForConstant(unsigned int constant) {
+  for (const ConstantName &row : kConstants)
+    if (row.value == constant)
+      return strdup(row.name);
+  char text[16];
+  snprintf(text, sizeof text, "0x%x", constant);
+  return strdup(text);
+}
