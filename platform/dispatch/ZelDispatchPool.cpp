@@ -41,13 +41,22 @@ Pool::Pool() : m_baseThreads(std::max(2, static_cast<int>(std::thread::hardware_
 
 void Pool::submit(const Task &task, bool interactive) {
   std::unique_lock lock(m_mutex);
+  const bool wasEmpty = !hasWorkLocked();
   (interactive ? m_interactive : m_normal).push_back(task);
-  if (m_idle > 0) {
-    lock.unlock();
-    m_workAvailable.notify_one();
-  } else {
+  // Onto a non-empty queue, the worker that takes the task ahead wakes the next one: the
+  // submitter then pays no wake-up while the workers are behind.
+  if (wasEmpty && m_idle > m_wakesPending)
+    wakeWorker(lock);
+  else if (m_idle == 0)
     provideWorkerLocked();
-  }
+}
+
+// Wakes one idle worker. Counting the wakes on their way keeps a burst of submissions from
+// paying a wake-up each while the workers woken already have not taken their first task.
+void Pool::wakeWorker(std::unique_lock<std::mutex> &lock) {
+  ++m_wakesPending;
+  lock.unlock();
+  m_workAvailable.notify_one();
 }
 
 // Called whenever work waits and no worker is idle: starts a base worker, or leaves it to the
@@ -58,7 +67,7 @@ void Pool::provideWorkerLocked() {
   } else if (!m_supervising) {
     m_supervising = true;
     std::thread([this] { supervise(); }).detach();
-  } else {
+  } else if (!m_watching) {
     m_saturated.notify_one();
   }
 }
@@ -76,6 +85,7 @@ void Pool::work(bool extra) {
       if (extra) {
         const bool woken = m_workAvailable.wait_for(lock, extraWorkerIdleLifetime, [this] { return hasWorkLocked(); });
         --m_idle;
+        m_wakesPending = std::max(0, m_wakesPending - 1);
         if (!woken) {
           --m_threads;
           return;
@@ -83,15 +93,20 @@ void Pool::work(bool extra) {
       } else {
         m_workAvailable.wait(lock);
         --m_idle;
+        m_wakesPending = std::max(0, m_wakesPending - 1);
       }
     }
     std::deque<Task> &source = m_interactive.empty() ? m_normal : m_interactive;
     const Task task = source.front();
     source.pop_front();
-    // Workers counted idle when more work came may all have been taken by earlier tasks.
-    if (hasWorkLocked() && m_idle == 0)
+    // More work waits: wake the next worker, or add one when the idle workers counted when
+    // it came have all been taken by earlier tasks.
+    if (hasWorkLocked() && m_idle > m_wakesPending)
+      wakeWorker(lock);
+    else if (hasWorkLocked() && m_idle == 0)
       provideWorkerLocked();
-    lock.unlock();
+    if (lock.owns_lock())
+      lock.unlock();
     runTask(task);
     lock.lock();
     ++m_completed;
@@ -103,7 +118,10 @@ void Pool::work(bool extra) {
 void Pool::supervise() {
   std::unique_lock lock(m_mutex);
   for (;;) {
+    m_watching = false;
     m_saturated.wait(lock, [this] { return hasWorkLocked() && m_idle == 0; });
+    // Watching: submitters need not wake the supervisor until it looks away again.
+    m_watching = true;
     const uint64_t completedBefore = m_completed;
     m_saturated.wait_for(lock, stallInterval, [] { return false; });
     if (hasWorkLocked() && m_idle == 0 && m_completed == completedBefore && m_threads < maximumThreads)

@@ -37,6 +37,7 @@ private:
   void work(bool extra);
   void supervise();
   void provideWorkerLocked();
+  void wakeWorker(std::unique_lock<std::mutex> &lock);
   void startWorkerLocked(bool extra);
   bool hasWorkLocked() const { return !m_interactive.empty() || !m_normal.empty(); }
 
@@ -47,8 +48,10 @@ private:
   std::deque<Task> m_normal;
   int m_threads = 0;
   int m_idle = 0;
+  int m_wakesPending = 0;
   uint64_t m_completed = 0;
   bool m_supervising = false;
+  bool m_watching = false;
   const int m_baseThreads;
 };
 

@@ -175,8 +175,9 @@ private:
     if (now - m_lastSweep < std::chrono::seconds(1))
       return;
     m_lastSweep = now;
-    for (auto &[key, list] : m_free) {
-      std::erase_if(list, [&](const FreeTexture &t) {
+    for (auto &entry : m_free) {
+      const auto &key = entry.first;
+      std::erase_if(entry.second, [&](const FreeTexture &t) {
         if (now - t.since < kIdleLifetime)
           return false;
         expired->push_back(t.name);

@@ -75,9 +75,11 @@ void installSignalHandlers() {
   sigaction(SIGPIPE, &ignore, nullptr);
 }
 
-}  // namespace
+} // namespace
 
-extern "C" void ZelEventLoop_installSignalHandlers(void) { std::call_once(signalHandlersInstalled, installSignalHandlers); }
+extern "C" void ZelEventLoop_installSignalHandlers(void) {
+  std::call_once(signalHandlersInstalled, installSignalHandlers);
+}
 
 extern "C" void ZelEventLoop_disableAppNap(void) {}
 
@@ -90,13 +92,17 @@ extern "C" void ZelEventLoop_processEvent(int mode) {
   ZelDispatch_drainMainQueue();
 }
 
-extern "C" void ZelEventLoop_wake(void) { ZelDispatch_wakeMainQueue(); }
+extern "C" void ZelEventLoop_wake(void) {
+  ZelDispatch_wakeMainQueue();
+}
 
 extern "C" ZelDispatchQueueAttribute ZelEventLoop_getDispatchInteractiveAttribute(void) {
   return ZelDispatchQueueAttribute_interactive;
 }
 
-extern "C" void ZelEventLoop_setPlatformEventPump(void (*pump)(bool wait)) { platformPump = pump; }
+extern "C" void ZelEventLoop_setPlatformEventPump(void (*pump)(bool wait)) {
+  platformPump = pump;
+}
 
 extern "C" void ZelEventLoop_setTerminationHandler(void (*handler)(void *context), void *context) {
   std::lock_guard lock(terminationMutex);

@@ -46,7 +46,7 @@ std::string refusalOf(const char *endpoint) {
   return "";
 }
 
-}  // namespace
+} // namespace
 
 struct ZelRunnerChannel::Sockets {
   void *context = zmq_ctx_new();
@@ -83,8 +83,7 @@ static void *connectSocket(void *context, int type, const char *endpoint) {
   return socket;
 }
 
-ZelRunnerChannel::ZelRunnerChannel(const char *controlEndpoint, const char *telemetryEndpoint,
-                                   RequestHandler handler)
+ZelRunnerChannel::ZelRunnerChannel(const char *controlEndpoint, const char *telemetryEndpoint, RequestHandler handler)
     : m_handler(std::move(handler)) {
   for (const char *endpoint : {controlEndpoint, telemetryEndpoint})
     if (endpoint && !ZelRunnerChannel_isEndpointAllowed(endpoint))

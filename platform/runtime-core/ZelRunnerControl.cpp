@@ -41,7 +41,7 @@ const char *stringMember(json_object *request, const char *name) {
   return json_object_get_string(member);
 }
 
-}  // namespace
+} // namespace
 
 std::string ZelRunnerControl_handleRequest(const std::string &request, const ZelRunnerControlActions &actions) {
   JsonPointer parsed(json_tokener_parse(request.c_str()));

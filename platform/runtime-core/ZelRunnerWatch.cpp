@@ -15,8 +15,10 @@ namespace {
 // Without a process descriptor (an old kernel), the runner's process is looked at this often.
 constexpr int processPollMilliseconds = 250;
 
-bool processIsGone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
-}  // namespace
+bool processIsGone(pid_t pid) {
+  return kill(pid, 0) != 0 && errno == ESRCH;
+}
+} // namespace
 
 ZelRunnerWatch::ZelRunnerWatch(pid_t runnerPid, int runnerPipe, std::function<void()> onRunnerGone)
     : m_runnerPid(runnerPid), m_runnerPipe(runnerPipe), m_onRunnerGone(std::move(onRunnerGone)) {

@@ -104,8 +104,8 @@ void ZelRuntimeState::init(void *context, const char *controlUrl, const char *te
       m_channel = std::move(channel);
     }
     if (!continueIfRunnerDies && (runnerPid > 0 || runnerPipe >= 0))
-      m_runnerWatch = std::make_unique<ZelRunnerWatch>(runnerPid, runnerPipe,
-                                                       [this] { stopCompositionAsOrderedByComposition(); });
+      m_runnerWatch =
+          std::make_unique<ZelRunnerWatch>(runnerPid, runnerPipe, [this] { stopCompositionAsOrderedByComposition(); });
   } catch (const ZelException &) {
     m_runnerWatch.reset();
     std::unique_ptr<ZelRunnerChannel> channel;
@@ -233,7 +233,9 @@ void ZelRuntimeState::finishStop() {
   ZelEventLoop_wake();
 }
 
-bool ZelRuntimeState::isStopped() const { return m_stopped; }
+bool ZelRuntimeState::isStopped() const {
+  return m_stopped;
+}
 
 bool ZelRuntimeState::hasInitFailed() const {
   std::lock_guard lock(m_mutex);
@@ -284,9 +286,13 @@ void ZelRuntimeState::fini() {
   m_phase = Phase::idle;
 }
 
-pid_t ZelRuntimeState::getRunnerPid() const { return m_runnerPid; }
+pid_t ZelRuntimeState::getRunnerPid() const {
+  return m_runnerPid;
+}
 
-void ZelRuntimeState::disableTermination() { ++m_terminationDisabled; }
+void ZelRuntimeState::disableTermination() {
+  ++m_terminationDisabled;
+}
 
 void ZelRuntimeState::enableTermination() {
   int disabled = m_terminationDisabled.load();
@@ -294,7 +300,9 @@ void ZelRuntimeState::enableTermination() {
   }
 }
 
-bool ZelRuntimeState::isTerminationDisabled() const { return m_terminationDisabled > 0; }
+bool ZelRuntimeState::isTerminationDisabled() const {
+  return m_terminationDisabled > 0;
+}
 
 void ZelRuntimeState::setTriggerStopTimeout(double seconds) {
   std::lock_guard lock(m_mutex);
@@ -308,7 +316,9 @@ void ZelRuntimeState::setPaused(bool paused) {
     ZelCompositionContext_setPaused(ZelCompositionContext_forRuntimeState(this), paused);
 }
 
-bool ZelRuntimeState::isPaused() const { return m_paused; }
+bool ZelRuntimeState::isPaused() const {
+  return m_paused;
+}
 
 void ZelRuntimeState::sendTelemetry(const std::string &message) {
   std::lock_guard lock(m_channelMutex);

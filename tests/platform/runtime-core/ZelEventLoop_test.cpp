@@ -71,4 +71,4 @@ TEST(EventLoop, SigtermAndSigintCallTheTerminationHandlerAndSigpipeIsIgnored) {
   EXPECT_EQ(terminations, 3);
 }
 
-}  // namespace
+} // namespace

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <latch>
 #include <thread>
 #include <vector>
 
@@ -103,6 +104,55 @@ TEST(Heap, CountsStayExactUnderEightThreads) {
   for (auto *p : own)
     ZelRelease(p);
   EXPECT_EQ(deallocations, threadCount + 1);
+}
+
+TEST(Heap, RacingLastReleasesDeallocateExactlyOnce) {
+  constexpr int threadCount = 8;
+  constexpr int objectCount = 500;
+  deallocations = 0;
+  std::vector<void *> objects(objectCount);
+  for (auto &p : objects) {
+    p = calloc(1, 8);
+    ZelRegister(p, countingFree);
+    for (int t = 0; t < threadCount; ++t)
+      ZelRetain(p);
+  }
+  // Every thread drops its reference to every object, so the last release of each object
+  // comes from whichever thread gets there last.
+  std::latch start(threadCount);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < threadCount; ++t)
+    threads.emplace_back([&] {
+      start.arrive_and_wait();
+      for (void *p : objects)
+        ZelRelease(p);
+    });
+  for (auto &t : threads)
+    t.join();
+  EXPECT_EQ(deallocations, objectCount);
+}
+
+// A deallocator commonly releases what the object held; that must not deadlock, even when
+// both objects land on the same lock.
+TEST(Heap, DeallocatorMayReleaseOtherObjects) {
+  struct Holder {
+    void *held;
+  };
+  deallocations = 0;
+  for (int i = 0; i < 300; ++i) {
+    void *child = calloc(1, 8);
+    ZelRegister(child, countingFree);
+    ZelRetain(child);
+    auto *parent = static_cast<Holder *>(calloc(1, sizeof(Holder)));
+    parent->held = child;
+    ZelRegister(parent, [](void *p) {
+      ZelRelease(static_cast<Holder *>(p)->held);
+      countingFree(p);
+    });
+    ZelRetain(parent);
+    ZelRelease(parent);
+  }
+  EXPECT_EQ(deallocations, 600);
 }
 
 }  // namespace

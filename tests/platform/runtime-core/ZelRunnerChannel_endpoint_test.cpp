@@ -56,4 +56,4 @@ TEST(RunnerEndpoint, OnlyIpcInAFolderOfOurOwn) {
   EXPECT_FALSE(ZelRunnerChannel_isEndpointAllowed(nullptr));
 }
 
-}  // namespace
+} // namespace

@@ -98,4 +98,4 @@ TEST(RunnerControl, AnActionThatIsMissingIsNotAvailable) {
             R"({"ok":false,"error":"\"stop\" is not available"})");
 }
 
-}  // namespace
+} // namespace

@@ -75,4 +75,4 @@ TEST(RunnerWatch, APipeThatIsNotOpenIsLoggedAndIgnored) {
   EXPECT_EQ(reports.count, 0);
 }
 
-}  // namespace
+} // namespace

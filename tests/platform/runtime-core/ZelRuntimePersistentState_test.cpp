@@ -48,4 +48,4 @@ TEST(RuntimePersistentState, StopRequested) {
   EXPECT_TRUE(state.isStopRequested());
 }
 
-}  // namespace
+} // namespace

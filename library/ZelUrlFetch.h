@@ -1,0 +1,44 @@
+// URL fetching: reads the whole content of a data: URL, a local file or an http(s) URL into
+// memory.
+#pragma once
+
+#include <stdbool.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// The module's metadata, a JSON text.
+extern const char *const ZelUrlFetch__moduleDetails;
+
+// Initialises libcurl for the process, once; later calls do nothing. Called from the
+// program's ordered start-up, before any thread fetches; safe to call from several threads.
+void ZelUrlFetch_init(void);
+
+// Reads the content of url into a new malloc'ed buffer that the caller owns and frees.
+// data: URLs are decoded (Base64 when the header ends ";base64"), local paths and file: URLs
+// are read whole, http and https URLs are fetched (connect and stall time-outs, a capped
+// number of redirects, TLS verification on; a 4xx or 5xx status is a failure). HTML declared
+// as ISO Latin 1, or with no charset, is converted to UTF-8.
+// On true, *data holds the bytes followed by one zero byte that *dataLength does not count.
+// On false (logged, except for a null or empty URL and a data: URL without a comma) the
+// out-parameters are not to be used. Contents that don't fit a 32-bit length fail.
+bool ZelUrl_fetch(const char *url, void **data, uint32_t *dataLength);
+
+#ifdef __cplusplus
+}
+
+// The bounds of a network fetch.
+struct ZelUrlFetchLimits {
+  // How long to wait for the server to accept the connection.
+  long connectTimeoutMilliseconds = 30 * 1000;
+  // How long the transfer may go without a single byte arriving before it is given up.
+  long stallTimeoutSeconds = 60;
+  // How many redirects to follow; one more is a failed fetch.
+  long maximumRedirects = 10;
+};
+
+// ZelUrl_fetch with the given bounds in place of the defaults (tests use short ones).
+bool ZelUrlFetch_fetchWithLimits(const char *url, const ZelUrlFetchLimits &limits, void **data, uint32_t *dataLength);
+#endif

@@ -1,0 +1,20 @@
+// Arbitrary text through makeFromString, then back out as JSON text and summary: no step may
+// crash or leak, and the JSON text must read back as the same value.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "ZelTextCase.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  const std::string text(reinterpret_cast<const char *>(data), size);
+  const auto value = ZelTextCase_makeFromString(text.c_str());
+  char *string = ZelTextCase_getString(value);
+  const auto back = ZelTextCase_makeFromString(string);
+  if (back != value)
+    abort();
+  free(string);
+  free(ZelTextCase_getSummary(value));
+  return 0;
+}

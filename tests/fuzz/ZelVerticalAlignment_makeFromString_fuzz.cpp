@@ -1,0 +1,20 @@
+// Arbitrary text through makeFromString, then back out as JSON text and summary: no step may
+// crash or leak, and the JSON text must read back as the same value.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "ZelVerticalAlignment.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  const std::string text(reinterpret_cast<const char *>(data), size);
+  const auto value = ZelVerticalAlignment_makeFromString(text.c_str());
+  char *string = ZelVerticalAlignment_getString(value);
+  const auto back = ZelVerticalAlignment_makeFromString(string);
+  if (back != value)
+    abort();
+  free(string);
+  free(ZelVerticalAlignment_getSummary(value));
+  return 0;
+}

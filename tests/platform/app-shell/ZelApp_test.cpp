@@ -1,0 +1,129 @@
+#include "ZelApp.h"
+#include "ZelDispatch.h"
+#include "ZelEventLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+// Stand-in for the runtime's entry point, which the shell looks up by name.
+static void (*registeredCallback)(void) = nullptr;
+extern "C" __attribute__((visibility("default"))) void zelAddCompositionFiniCallback(void *, void (*callback)(void)) {
+  registeredCallback = callback;
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool turnLoopUntil(const std::function<bool()> &condition, double seconds = 10) {
+  auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+  while (!condition()) {
+    if (Clock::now() > deadline)
+      return false;
+    ZelEventLoop_processEvent(0);
+  }
+  return true;
+}
+
+// Runs first: the application is made on the main thread even when a worker asks for it.
+TEST(App, InitFromAWorkerMakesTheApplicationOnTheMainThread) {
+  ASSERT_EQ(QCoreApplication::instance(), nullptr);
+  setenv("LC_ALL", "de_DE.UTF-8", 1);
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    ZelApp_init(true);
+    done = true;
+  });
+  EXPECT_TRUE(turnLoopUntil([&] { return done.load(); }));
+  worker.join();
+  ASSERT_NE(QCoreApplication::instance(), nullptr);
+  EXPECT_TRUE(ZelDispatch_isMainThread());
+  EXPECT_EQ(QCoreApplication::instance()->thread(), QThread::currentThread());
+  EXPECT_STREQ(setlocale(LC_NUMERIC, nullptr), "C");
+
+  QCoreApplication *first = QCoreApplication::instance();
+  ZelApp_init(false);
+  EXPECT_EQ(QCoreApplication::instance(), first);
+}
+
+TEST(App, ExecuteOnMainThreadRunsAtOnceOnTheMainThread) {
+  bool ran = false;
+  ZelApp_executeOnMainThread([&] { ran = true; });
+  EXPECT_TRUE(ran);
+}
+
+TEST(App, ExecuteOnMainThreadFromAWorkerReturnsAfterTheBlockRan) {
+  std::atomic<bool> ranOnMain{false};
+  std::atomic<bool> sawResult{false};
+  std::thread worker([&] {
+    bool written = false;
+    ZelApp_executeOnMainThread([&] {
+      ranOnMain = ZelDispatch_isMainThread();
+      written = true;
+    });
+    sawResult = written;
+  });
+  EXPECT_TRUE(turnLoopUntil([&] { return sawResult.load(); }));
+  worker.join();
+  EXPECT_TRUE(ranOnMain);
+}
+
+TEST(App, MainThreadWorkRunsInsideALoopOfQtsOwn) {
+  // As while a modal dialog turns its own loop: work for the main thread still runs.
+  QEventLoop modal;
+  std::thread worker([&] { ZelApp_executeOnMainThread([&] { modal.quit(); }); });
+  QTimer::singleShot(10000, &modal, [&] {
+    ADD_FAILURE() << "the block never ran";
+    modal.quit();
+  });
+  modal.exec();
+  worker.join();
+}
+
+TEST(App, ATurnOfTheLoopHandlesQtEvents) {
+  bool fired = false;
+  QTimer::singleShot(0, [&] { fired = true; });
+  EXPECT_TRUE(turnLoopUntil([&] { return fired; }));
+}
+
+TEST(App, NamesPathsAndConstants) {
+  char *name = ZelApp_getName();
+  EXPECT_STREQ(name, "Brisquel");
+  free(name);
+
+  std::string framework = ZelGetFrameworkPath();
+  ASSERT_FALSE(framework.empty());
+  struct stat info;
+  EXPECT_EQ(stat((framework + "/libZelApp.so").c_str(), &info), 0) << framework;
+  EXPECT_EQ(stat((framework + "/Zel.framework/Versions/2/Documentation/Licenses").c_str(), &info), 0) << framework;
+  EXPECT_STREQ(ZelGetRunnerFrameworkPath(), "");
+
+  char *current = getcwd(nullptr, 0);
+  EXPECT_STREQ(ZelGetWorkingDirectory(), current);
+  EXPECT_EQ(ZelGetWorkingDirectory(), ZelGetWorkingDirectory());
+  free(current);
+
+  EXPECT_EQ(ZelGraphicsWindowDefaultWidth, 1024);
+  EXPECT_GT(ZelApp_windowFadeSeconds, 0.0);
+}
+
+void finiCallback() {}
+
+TEST(App, CompositionFiniCallbacksGoToTheRuntime) {
+  ZelAddCompositionFiniCallback(finiCallback);
+  EXPECT_EQ(registeredCallback, &finiCallback);
+}
+
+} // namespace
