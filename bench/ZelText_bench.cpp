@@ -23,7 +23,9 @@ std::string mixedText(size_t bytes) {
   return text;
 }
 
-int64_t sizeOf(const benchmark::State &state) { return state.range(0) << 20; }
+int64_t sizeOf(const benchmark::State &state) {
+  return state.range(0) << 20;
+}
 
 void BM_TextLength(benchmark::State &state) {
   ZelText text = ZelText_make(mixedText(sizeOf(state)).c_str());
@@ -80,7 +82,7 @@ void BM_TextJoinLines(benchmark::State &state) {
   state.SetBytesProcessed(state.iterations() * sizeOf(state));
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_TextLength)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextSubstring)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);

@@ -55,14 +55,11 @@ endfunction()
 
 # zel_add_tests(LABEL label [TSAN] [DIR d] [LIBS l...])
 # One GoogleTest program per *_test.cpp file in the folder (default: the current one),
-# named after the file, each registered with CTest under the given label. TSAN adds the
-# label "tsan": those programs also run in the thread-sanitizer build (target zel_tsan_tests).
+# named after the file, each registered with CTest under the given label. TSAN makes the
+# programs part of target zel_tsan_tests: the thread-sanitizer build builds only those, and runs
+# every test it built (the programs it did not build show up as *_NOT_BUILT and are skipped).
 function(zel_add_tests)
   cmake_parse_arguments(A "TSAN" "LABEL;DIR" "LIBS" ${ARGN})
-  set(labels ${A_LABEL})
-  if(A_TSAN)
-    list(APPEND labels tsan)
-  endif()
   if(NOT A_DIR)
     set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -79,7 +76,7 @@ function(zel_add_tests)
     get_filename_component(n ${t} NAME_WE)
     add_executable(${n} ${t})
     target_link_libraries(${n} PRIVATE ${libs} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
-    gtest_discover_tests(${n} PROPERTIES LABELS "${labels}" DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${n} PROPERTIES LABELS ${A_LABEL} DISCOVERY_TIMEOUT 60)
     if(A_TSAN)
       add_dependencies(zel_tsan_tests ${n})
     endif()

@@ -2,20 +2,21 @@
 
 #include "ZelRuntimeMain.h"
 #include "ZelShaderContext.h"
+#include "ZelUrlFetch.h"
 
 // The order start-up needs, from first to last. Each module joins at its place when it lands
 // (and zel_startup in CMakeLists.txt then links its library):
 //   1. the text-image cache is prepared
 //   2. the graphics window's full-screen semaphore is made
-//   3. the Base64 alphabet is built
+//   3. the Base64 alphabet is built (a constant table: nothing to run)
 //   4. the five UI theme classes register their JSON factories (the serializable base's own
 //      type name set to "")
 //   5. the screen-change trigger set is built
-//   6. ZelUrlFetch_init: libcurl's global initialisation, before any thread fetches (library/;
-//      joins once zel_library links on its own)
+//   6. ZelUrlFetch_init: libcurl's global initialisation, before any thread fetches
 //   7. ZelRuntimeMain_init: the main thread is recorded
 //   8. ZelShaderContext_init: the semaphore guarding the GL context library's shader map
 static void (*const staticInitializers[])(void) = {
+    ZelUrlFetch_init,
     ZelRuntimeMain_init,
     ZelShaderContext_init,
 };

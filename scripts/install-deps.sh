@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libjson-c-dev libcurl4-openssl-dev ca-certificates libhttp-parser-dev
+  libjson-c-dev libcurl4-openssl-dev libssl-dev ca-certificates libhttp-parser-dev
   libzmq3-dev cppzmq-dev zlib1g-dev libicu-dev uuid-dev locales-all
   qt6-base-dev libegl-dev libgl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri
   libxrandr-dev libxkbcommon-x11-dev

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the project needs, then builds and runs every test: the default build and
 # the address + undefined-behaviour build run all tests, the thread-sanitizer build runs the
-# tests labelled "tsan" (runtime core, dispatch, composition).
+# programs of target zel_tsan_tests (runtime core, dispatch, composition).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,7 +27,7 @@ run_ctest build
 bash scripts/build.sh asan
 run_ctest build-asan
 bash scripts/build.sh tsan zel_tsan_tests
-run_ctest build-tsan -L tsan
+run_ctest build-tsan -E "_NOT_BUILT$"
 
 echo "== fuzz targets"
 if ! bash scripts/fuzz.sh "${BRISQUEL_FUZZ_SECONDS:-10}"; then

@@ -26,12 +26,18 @@ ZEL_MODULE_DETAILS(ZelText, R"({ "title" : "Text", "description" : "A Unicode (U
 
 namespace {
 
-std::string_view bytesOf(ZelText text) { return text ? std::string_view(text) : std::string_view(); }
+std::string_view bytesOf(ZelText text) {
+  return text ? std::string_view(text) : std::string_view();
+}
 
-std::optional<uint64_t> validLength(ZelText text) { return ZelUnicode_getUtf16Length(bytesOf(text)); }
+std::optional<uint64_t> validLength(ZelText text) {
+  return ZelUnicode_getUtf16Length(bytesOf(text));
+}
 
 // A new registered text of exactly these bytes (which hold no zero byte).
-ZelText makeFromBytes(std::string_view bytes) { return ZelText_makeWithMaxLength(bytes.data(), bytes.size()); }
+ZelText makeFromBytes(std::string_view bytes) {
+  return ZelText_makeWithMaxLength(bytes.data(), bytes.size());
+}
 
 // The text's UTF-16 form; nullopt for the null text and for text that is not valid UTF-8.
 std::optional<std::u16string> utf16Of(ZelText text) {
@@ -70,18 +76,38 @@ size_t offsetAtOrBefore(std::string_view bytes, uint64_t index) {
   return 0;
 }
 
-bool isAsciiWhitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+// A new registered text of the pieces one after the other, measured first so that the bytes
+// are copied once into a buffer of exactly the needed size.
+ZelText concatenate(const std::vector<std::string_view> &pieces) {
+  size_t size = 0;
+  for (std::string_view piece : pieces)
+    size += piece.size();
+  char *text = static_cast<char *>(malloc(size + 1));
+  if (!text)
+    return nullptr;
+  char *end = text;
+  for (std::string_view piece : pieces) {
+    if (!piece.empty())
+      memcpy(end, piece.data(), piece.size());
+    end += piece.size();
+  }
+  *end = '\0';
+  ZelRegister(text, free);
+  return text;
+}
+
+bool isAsciiWhitespace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 // Finds where a pattern occurs by the equality rule of ZelText_areEqual, comparing the
 // pattern with the span of its own length at each position, as the text's search contract
 // says. The text is converted once; each candidate span is compared in its comparison form.
 class OccurrenceSearch {
- public:
+public:
   OccurrenceSearch(std::u16string text, std::u16string_view pattern)
-      : m_text(std::move(text)),
-        m_patternLength(pattern.size()),
-        m_patternKey(ZelUnicode_getComparisonKey(pattern, false)),
-        m_plain(isAscii(m_text) && isAscii(m_patternKey)) {}
+      : m_text(std::move(text)), m_patternLength(pattern.size()),
+        m_patternKey(ZelUnicode_getComparisonKey(pattern, false)), m_plain(isAscii(m_text) && isAscii(m_patternKey)) {}
 
   uint64_t textLength() const { return m_text.size(); }
 
@@ -93,7 +119,7 @@ class OccurrenceSearch {
     return ZelUnicode_getComparisonKey(span, false) == m_patternKey;
   }
 
- private:
+private:
   static bool isAscii(std::u16string_view units) {
     for (char16_t u : units)
       if (u >= 0x80)
@@ -104,11 +130,10 @@ class OccurrenceSearch {
   std::u16string m_text;
   size_t m_patternLength;
   std::u16string m_patternKey;
-  bool m_plain;  // both ASCII: a span matches only when it is the pattern itself
+  bool m_plain; // both ASCII: a span matches only when it is the pattern itself
 };
 
-
-}  // namespace
+} // namespace
 
 // --- Making and formatting ---
 
@@ -150,22 +175,31 @@ extern "C" char *ZelText_format(const char *format, ...) {
 extern "C" ZelText ZelText_append(const ZelText *texts, uint64_t count) {
   if (!texts || count == 0)
     return nullptr;
-  std::string joined;
+  std::vector<std::string_view> pieces;
+  pieces.reserve(count);
   for (uint64_t i = 0; i < count; ++i)
     if (texts[i] && validLength(texts[i]))
-      joined += texts[i];
-  return makeFromBytes(joined);
+      pieces.emplace_back(texts[i]);
+  return concatenate(pieces);
 }
 
 // --- Measuring ---
 
-extern "C" uint64_t ZelText_length(ZelText text) { return validLength(text).value_or(0); }
+extern "C" uint64_t ZelText_length(ZelText text) {
+  return validLength(text).value_or(0);
+}
 
-extern "C" size_t ZelText_byteCount(ZelText text) { return text ? strlen(text) : 0; }
+extern "C" size_t ZelText_byteCount(ZelText text) {
+  return text ? strlen(text) : 0;
+}
 
-extern "C" bool ZelText_isEmpty(ZelText text) { return !text || text[0] == '\0'; }
+extern "C" bool ZelText_isEmpty(ZelText text) {
+  return !text || text[0] == '\0';
+}
 
-extern "C" bool ZelText_isPopulated(ZelText text) { return !ZelText_isEmpty(text); }
+extern "C" bool ZelText_isPopulated(ZelText text) {
+  return !ZelText_isEmpty(text);
+}
 
 // --- Cutting ---
 
@@ -314,7 +348,7 @@ extern "C" ZelText ZelText_insert(ZelText text, int32_t position, ZelText newTex
     result.append(newText).append(bytes);
   } else {
     std::optional<size_t> at = ZelUnicode_getUtf8Offset(bytes, static_cast<uint64_t>(position - 1));
-    if (!at)  // inside a surrogate pair: the halves can't be carried apart
+    if (!at) // inside a surrogate pair: the halves can't be carried apart
       return ZelText_make(nullptr);
     result.append(bytes.substr(0, *at)).append(newText).append(bytes.substr(*at));
   }
@@ -335,7 +369,7 @@ extern "C" ZelText ZelText_removeAt(ZelText text, int32_t startIndex, int32_t le
   int64_t end = std::min(start - 1 + count, n);
   std::optional<size_t> from = ZelUnicode_getUtf8Offset(bytes, static_cast<uint64_t>(start - 1));
   std::optional<size_t> to = ZelUnicode_getUtf8Offset(bytes, static_cast<uint64_t>(end));
-  if (!from || !to)  // inside a surrogate pair: the halves can't be carried apart
+  if (!from || !to) // inside a surrogate pair: the halves can't be carried apart
     return ZelText_make(nullptr);
   std::string result(bytes.substr(0, *from));
   result.append(bytes.substr(*to));
@@ -400,19 +434,28 @@ extern "C" ZelText ZelText_appendWithSeparator(ZelList_ZelText texts, ZelText se
   uint64_t count = ZelListGetCount_ZelText(texts);
   if (count == 0)
     return nullptr;
-  std::vector<ZelText> pieces;
-  pieces.reserve(count * 2);
+  // As appending the items and separators in turn would, but with the separator checked once
+  // and each item read once while it is at hand: items and separators that are null or not
+  // valid UTF-8 add nothing.
+  std::string_view separatorBytes = separator && validLength(separator) ? separator : "";
+  std::string joined;
+  bool any = false;
   for (uint64_t i = 1; i <= count; ++i) {
     ZelText item = ZelListGetValue_ZelText(texts, i);
     if (!includeEmptyParts && ZelText_isEmpty(item))
       continue;
-    if (!pieces.empty())
-      pieces.push_back(separator);
-    pieces.push_back(item);
+    if (any)
+      joined += separatorBytes;
+    any = true;
+    if (!item)
+      continue;
+    std::string_view bytes(item);
+    if (ZelUnicode_getUtf16Length(bytes))
+      joined += bytes;
   }
-  if (pieces.empty())
+  if (!any)
     return nullptr;
-  return ZelText_append(pieces.data(), pieces.size());
+  return concatenate({joined});
 }
 
 // --- Comparing ---
@@ -442,7 +485,7 @@ bool isLessThan(ZelText a, ZelText b, bool caseInsensitive) {
   return order && *order < 0;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" bool ZelText_areEqual(ZelText a, ZelText b) {
   if (a == b)
@@ -453,9 +496,13 @@ extern "C" bool ZelText_areEqual(ZelText a, ZelText b) {
   return order && *order == 0;
 }
 
-extern "C" bool ZelText_isLessThan(ZelText a, ZelText b) { return isLessThan(a, b, false); }
+extern "C" bool ZelText_isLessThan(ZelText a, ZelText b) {
+  return isLessThan(a, b, false);
+}
 
-extern "C" bool ZelText_isLessThanCaseInsensitive(ZelText a, ZelText b) { return isLessThan(a, b, true); }
+extern "C" bool ZelText_isLessThanCaseInsensitive(ZelText a, ZelText b) {
+  return isLessThan(a, b, true);
+}
 
 extern "C" bool ZelText_isLessThanNumeric(ZelText a, ZelText b) {
   ZelReal realA = a ? ZelReal_makeFromString(a) : 0;
@@ -471,7 +518,9 @@ extern "C" ZelText ZelText_makeFromJson(struct json_object *js) {
   return ZelText_make(json_object_get_string(js));
 }
 
-extern "C" struct json_object *ZelText_getJson(ZelText text) { return text ? json_object_new_string(text) : nullptr; }
+extern "C" struct json_object *ZelText_getJson(ZelText text) {
+  return text ? json_object_new_string(text) : nullptr;
+}
 
 extern "C" char *ZelText_getSummary(ZelText text) {
   if (ZelText_isEmpty(text))
@@ -498,8 +547,14 @@ extern "C" ZelText ZelText_makeFromString(const char *string) {
   return ZelTypeFamily_makeFromString(string, ZelText_makeFromJson);
 }
 
-extern "C" char *ZelText_getString(ZelText text) { return ZelTypeFamily_getString(ZelText_getJson, text); }
+extern "C" char *ZelText_getString(ZelText text) {
+  return ZelTypeFamily_getString(ZelText_getJson, text);
+}
 
-extern "C" void ZelText_retain(ZelText text) { ZelRetain(text); }
+extern "C" void ZelText_retain(ZelText text) {
+  ZelRetain(text);
+}
 
-extern "C" void ZelText_release(ZelText text) { ZelRelease(text); }
+extern "C" void ZelText_release(ZelText text) {
+  ZelRelease(text);
+}

@@ -115,9 +115,9 @@ ZelText ZelText_removeAt(ZelText text, int32_t startIndex, int32_t length);
 // The parts of text between occurrences of separator (exact match), as a malloc'ed array of
 // new registered texts (no references yet) that the caller frees with free() after retaining
 // the parts it keeps; their number goes to *partCount. An empty separator gives one part per
-// UTF-16 unit (each half of a surrogate pair, which UTF-8 can't carry alone, is empty). Empty parts are kept only with includeEmptyParts (then a text ending with the
-// separator gives one more empty part at the end). The empty text gives no parts (count 0 and
-// a non-null array). A null or invalid text or separator gives null and sets *partCount to 0.
+// UTF-16 unit (each half of a surrogate pair, which UTF-8 can't carry alone, is empty). Empty parts are kept only with
+// includeEmptyParts (then a text ending with the separator gives one more empty part at the end). The empty text gives
+// no parts (count 0 and a non-null array). A null or invalid text or separator gives null and sets *partCount to 0.
 ZelText *ZelText_split(ZelText text, ZelText separator, bool includeEmptyParts, uint64_t *partCount);
 
 // The texts of the list joined with the separator into a new text. With includeEmptyParts,

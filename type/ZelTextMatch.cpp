@@ -28,7 +28,7 @@ locale_t matchingLocale() {
 
 // Switches the calling thread to the matching locale for its lifetime, and back after.
 class MatchingLocaleScope {
- public:
+public:
   MatchingLocaleScope() {
     if (locale_t locale = matchingLocale())
       m_previous = uselocale(locale);
@@ -40,25 +40,25 @@ class MatchingLocaleScope {
   MatchingLocaleScope(const MatchingLocaleScope &) = delete;
   MatchingLocaleScope &operator=(const MatchingLocaleScope &) = delete;
 
- private:
+private:
   locale_t m_previous = static_cast<locale_t>(0);
 };
 
 // Owns a text made here (not a caller's), releasing it at the end of the match.
 class OwnedText {
- public:
+public:
   explicit OwnedText(ZelText text) : m_text(text) { ZelRetain(m_text); }
   ~OwnedText() { ZelRelease(m_text); }
   OwnedText(const OwnedText &) = delete;
   OwnedText &operator=(const OwnedText &) = delete;
   ZelText get() const { return m_text; }
 
- private:
+private:
   ZelText m_text;
 };
 
 class CompiledExpression {
- public:
+public:
   CompiledExpression(const char *pattern, int flags) : m_status(regcomp(&m_expression, pattern, flags)) {}
   ~CompiledExpression() {
     if (m_status == 0)
@@ -70,7 +70,7 @@ class CompiledExpression {
   int status() const { return m_status; }
   const regex_t *get() const { return &m_expression; }
 
- private:
+private:
   regex_t m_expression;
   int m_status;
 };
@@ -110,36 +110,36 @@ bool matchesRegularExpression(ZelText text, ZelText pattern, bool caseSensitive)
 
 bool matchesByKind(ZelText text1, ZelTextMatchKind kind, ZelText text2) {
   switch (kind) {
-    case ZelTextMatchKind_equals:
-      return ZelText_areEqual(text1, text2);
-    case ZelTextMatchKind_contains:
-      return ZelText_findFirstOccurrence(text1, text2, 1) != 0;
-    case ZelTextMatchKind_beginsWith: {
-      uint64_t m = ZelText_length(text2);
-      if (m == 0)
-        return true;
-      OwnedText start(ZelText_substring(text1, 1, static_cast<int32_t>(m)));
-      return ZelText_areEqual(start.get(), text2);
-    }
-    case ZelTextMatchKind_endsWith: {
-      uint64_t m = ZelText_length(text2);
-      if (m == 0)
-        return true;
-      uint64_t n = ZelText_length(text1);
-      if (n < m)
-        return false;
-      OwnedText end(ZelText_substring(text1, static_cast<int32_t>(n - m + 1), static_cast<int32_t>(m)));
-      return ZelText_areEqual(end.get(), text2);
-    }
-    case ZelTextMatchKind_wildcard:
-      return matchesWildcard(text1, text2);
-    case ZelTextMatchKind_regularExpression:
-    default:
+  case ZelTextMatchKind_equals:
+    return ZelText_areEqual(text1, text2);
+  case ZelTextMatchKind_contains:
+    return ZelText_findFirstOccurrence(text1, text2, 1) != 0;
+  case ZelTextMatchKind_beginsWith: {
+    uint64_t m = ZelText_length(text2);
+    if (m == 0)
+      return true;
+    OwnedText start(ZelText_substring(text1, 1, static_cast<int32_t>(m)));
+    return ZelText_areEqual(start.get(), text2);
+  }
+  case ZelTextMatchKind_endsWith: {
+    uint64_t m = ZelText_length(text2);
+    if (m == 0)
+      return true;
+    uint64_t n = ZelText_length(text1);
+    if (n < m)
       return false;
+    OwnedText end(ZelText_substring(text1, static_cast<int32_t>(n - m + 1), static_cast<int32_t>(m)));
+    return ZelText_areEqual(end.get(), text2);
+  }
+  case ZelTextMatchKind_wildcard:
+    return matchesWildcard(text1, text2);
+  case ZelTextMatchKind_regularExpression:
+  default:
+    return false;
   }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" bool ZelText_compare(ZelText text1, ZelTextMatchRule rule, ZelText text2) {
   bool caseSensitive = rule.caseSensitive;

@@ -80,20 +80,21 @@ void Pool::startWorkerLocked(bool extra) {
 void Pool::work(bool extra) {
   std::unique_lock lock(m_mutex);
   for (;;) {
+    // Every return from a wait counts as one wake arrived (a predicate wait would swallow
+    // wakes whose task another worker took first, and the pool would stop waking workers).
+    const auto idleUntil = std::chrono::steady_clock::now() + extraWorkerIdleLifetime;
     while (!hasWorkLocked()) {
       ++m_idle;
-      if (extra) {
-        const bool woken = m_workAvailable.wait_for(lock, extraWorkerIdleLifetime, [this] { return hasWorkLocked(); });
-        --m_idle;
-        m_wakesPending = std::max(0, m_wakesPending - 1);
-        if (!woken) {
-          --m_threads;
-          return;
-        }
-      } else {
+      bool timedOut = false;
+      if (extra)
+        timedOut = m_workAvailable.wait_until(lock, idleUntil) == std::cv_status::timeout;
+      else
         m_workAvailable.wait(lock);
-        --m_idle;
-        m_wakesPending = std::max(0, m_wakesPending - 1);
+      --m_idle;
+      m_wakesPending = std::max(0, m_wakesPending - 1);
+      if (timedOut && !hasWorkLocked()) {
+        --m_threads;
+        return;
       }
     }
     std::deque<Task> &source = m_interactive.empty() ? m_normal : m_interactive;

@@ -38,6 +38,7 @@ struct ZelDispatchTimer {
   uint64_t generation = 0;
   Clock::time_point nextFiring;
   bool cancelled = false;
+  // From the firing that queues the handler until the handler has returned (or been skipped).
   bool handlerQueued = false;
   bool handlerRunning = false;
   std::thread::id handlerThread;
@@ -68,7 +69,6 @@ void queueCancelHandler(ZelDispatchTimer *timer, std::function<void()> cancelHan
 void runHandler(void *context) {
   auto *timer = static_cast<ZelDispatchTimer *>(context);
   std::unique_lock lock(timer->mutex);
-  timer->handlerQueued = false;
   if (!timer->cancelled) {
     timer->handlerRunning = true;
     timer->handlerThread = std::this_thread::get_id();
@@ -85,6 +85,9 @@ void runHandler(void *context) {
     timer->handlerThread = {};
     timer->handlerReturned.notify_all();
   }
+  // Only now may the next firing queue the handler again: even on a concurrent queue it
+  // never runs beside itself.
+  timer->handlerQueued = false;
   // Cancelled from inside the handler: the cancel handler had to wait for it to return.
   std::function<void()> cancelHandler;
   if (timer->cancelHandlerDue) {

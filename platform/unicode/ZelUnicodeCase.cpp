@@ -31,7 +31,7 @@ std::u16string capitalizeCharacter(std::u16string_view character) {
   });
 }
 
-}  // namespace
+} // namespace
 
 // A null locale is ICU's default locale, the user's.
 std::u16string ZelUnicode_lowercase(std::u16string_view text) {
@@ -57,7 +57,7 @@ std::u16string ZelUnicode_capitalizeSentences(std::u16string_view text) {
 
   std::u16string upper;
   upper.reserve(lower.size());
-  std::vector<size_t> lowerOffsetAt;  // per unit of upper: where its character starts in lower
+  std::vector<size_t> lowerOffsetAt; // per unit of upper: where its character starts in lower
   lowerOffsetAt.reserve(lower.size() + 1);
   size_t i = 0;
   while (i < lower.size()) {

@@ -31,9 +31,10 @@ std::u16string normalizeNfd(std::u16string_view text) {
   const UNormalizer2 *normalizer = nfd();
   if (!normalizer)
     return std::u16string(text);
-  return ZelUnicode_transform(text, [normalizer](const UChar *src, int32_t n, UChar *dest, int32_t cap, UErrorCode *status) {
-    return unorm2_normalize(normalizer, src, n, dest, cap, status);
-  });
+  return ZelUnicode_transform(text,
+                              [normalizer](const UChar *src, int32_t n, UChar *dest, int32_t cap, UErrorCode *status) {
+                                return unorm2_normalize(normalizer, src, n, dest, cap, status);
+                              });
 }
 
 // Full-width and half-width forms become their ordinary characters; nothing else changes.
@@ -67,7 +68,7 @@ std::u16string foldCase(std::u16string_view text) {
   });
 }
 
-}  // namespace
+} // namespace
 
 std::u16string ZelUnicode_getComparisonKey(std::u16string_view text, bool caseFold) {
   if (isAscii(text)) {
@@ -108,7 +109,7 @@ std::vector<std::pair<size_t, size_t>> ZelUnicode_findCanonical(std::u16string_v
   constexpr uint32_t notABoundary = std::numeric_limits<uint32_t>::max();
   std::u16string normalized;
   normalized.reserve(text.size());
-  std::vector<uint32_t> originalAt;  // per normalized offset: the original offset, or notABoundary
+  std::vector<uint32_t> originalAt; // per normalized offset: the original offset, or notABoundary
   originalAt.reserve(text.size() + 1);
   auto appendSegment = [&](size_t start, size_t end) {
     std::u16string piece = normalizeNfd(text.substr(start, end - start));

@@ -52,7 +52,7 @@ struct ConverterCloser {
   void operator()(UConverter *converter) const { ucnv_close(converter); }
 };
 
-}  // namespace
+} // namespace
 
 std::optional<uint64_t> ZelUnicode_getUtf16Length(std::string_view utf8) {
   auto p = reinterpret_cast<const unsigned char *>(utf8.data());
@@ -177,9 +177,9 @@ std::optional<std::u16string> ZelUnicode_utf16FromMacRoman(std::string_view byte
   // Mac OS Roman is a single-byte encoding whose characters are all in the BMP, except that
   // a few map to two units; twice the bytes is always enough.
   std::u16string out(bytes.size() * 2 + 1, u'\0');
-  int32_t length = ucnv_toUChars(converter.get(), reinterpret_cast<UChar *>(out.data()),
-                                 static_cast<int32_t>(out.size()), bytes.data(), static_cast<int32_t>(bytes.size()),
-                                 &status);
+  int32_t length =
+      ucnv_toUChars(converter.get(), reinterpret_cast<UChar *>(out.data()), static_cast<int32_t>(out.size()),
+                    bytes.data(), static_cast<int32_t>(bytes.size()), &status);
   if (U_FAILURE(status))
     return std::nullopt;
   out.resize(static_cast<size_t>(length));

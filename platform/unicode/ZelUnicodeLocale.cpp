@@ -2,4 +2,6 @@
 
 #include <unicode/uloc.h>
 
-const char *ZelUnicode_getCurrentLocaleIdentifier() { return uloc_getDefault(); }
+const char *ZelUnicode_getCurrentLocaleIdentifier() {
+  return uloc_getDefault();
+}

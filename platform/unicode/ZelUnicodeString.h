@@ -9,8 +9,8 @@ extern "C" {
 #endif
 
 typedef struct ZelUnicodeString {
-  const uint16_t *units;  // borrowed; may be null when length is 0
-  uint64_t length;        // in UTF-16 code units
+  const uint16_t *units; // borrowed; may be null when length is 0
+  uint64_t length;       // in UTF-16 code units
 } ZelUnicodeString;
 
 #ifdef __cplusplus

@@ -9,8 +9,7 @@
 
 // call(src, srcLength, dest, destCapacity, status) returns the length it needs or wrote.
 // On failure the text comes back unchanged.
-template <typename Call>
-std::u16string ZelUnicode_transform(std::u16string_view text, Call call) {
+template <typename Call> std::u16string ZelUnicode_transform(std::u16string_view text, Call call) {
   std::u16string out(text.size() + 16, u'\0');
   for (int attempt = 0; attempt < 2; ++attempt) {
     UErrorCode status = U_ZERO_ERROR;

@@ -14,9 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   size_t zero = rest.find('\0');
   std::string text = rest.substr(0, zero);
   std::string pattern = zero == std::string::npos ? std::string() : rest.substr(zero + 1);
-  // Back-references make some expressions exponential; short patterns keep each run quick.
-  if (pattern.size() > 48)
-    pattern.resize(48);
+  // The C library's expression compiler copies a repeated subexpression once per repetition,
+  // so stacked repetitions ("a++++", "a{255}{255}") grow exponentially in memory, and
+  // back-references in time. Short patterns without counted repetitions keep each run small;
+  // what is tested here is the matching around the compiler, not the compiler.
+  if (rule.kind == ZelTextMatchKind_regularExpression && pattern.find('{') != std::string::npos)
+    return 0;
+  if (pattern.size() > 12)
+    pattern.resize(12);
   ZelText_compare(text.c_str(), rule, pattern.c_str());
   return 0;
 }

@@ -12,24 +12,26 @@
 namespace {
 
 class Held {
- public:
+public:
   explicit Held(ZelText text) : m_text(text) { ZelRetain(m_text); }
   ~Held() { ZelRelease(m_text); }
   Held(const Held &) = delete;
   Held &operator=(const Held &) = delete;
   ZelText text() const { return m_text; }
 
- private:
+private:
   ZelText m_text;
 };
 
-std::string show(ZelText text) { return text ? std::string("\"") + text + "\"" : std::string("null"); }
+std::string show(ZelText text) {
+  return text ? std::string("\"") + text + "\"" : std::string("null");
+}
 
 TEST(TextFromData, AcceptsWellFormedUtf8Only) {
   struct Case {
     const char *name;
     std::string bytes;
-    const char *expected;  // null: the null text
+    const char *expected; // null: the null text
   } cases[] = {
       {"plain", "abc", "abc"},
       {"zero byte ends the text", std::string("ab\0cd", 5), "ab"},
@@ -72,7 +74,7 @@ TEST(TextUtf32, ConvertsBothWays) {
   uint64_t count = 99;
   uint32_t *values = ZelText_getUtf32Values("a\xF0\x9F\x98\x80", &count);
   ASSERT_NE(values, nullptr);
-  ASSERT_EQ(count, 2u);  // values delivered: the astral character is one value
+  ASSERT_EQ(count, 2u); // values delivered: the astral character is one value
   EXPECT_EQ(values[0], 0x61u);
   EXPECT_EQ(values[1], 0x1F600u);
   free(values);
@@ -94,7 +96,7 @@ TEST(TextFromPlatformStrings, ConvertsUtf16AndMacRoman) {
   EXPECT_EQ(ZelText_makeFromCFString(nullptr), nullptr);
 
   Held roman(ZelText_makeFromMacRoman("\x80 \xDB"));
-  EXPECT_STREQ(roman.text(), "\xC3\x84 \xE2\x82\xAC");  // Ä €
+  EXPECT_STREQ(roman.text(), "\xC3\x84 \xE2\x82\xAC"); // Ä €
   EXPECT_EQ(ZelText_makeFromMacRoman(nullptr), nullptr);
 }
 
@@ -107,13 +109,19 @@ TEST(TextCase, ChangesCaseOfWordsAndSentences) {
       {"Hello World", ZelTextCase_Lower, "hello world"},
       {"\xC3\x89T\xC3\x89", ZelTextCase_Lower, "\xC3\xA9t\xC3\xA9"},
       {"hello world", ZelTextCase_Upper, "HELLO WORLD"},
-      {"stra\xC3\x9F" "e", ZelTextCase_Upper, "STRASSE"},
+      {"stra\xC3\x9F"
+       "e",
+       ZelTextCase_Upper, "STRASSE"},
       {"hello world. good day", ZelTextCase_Word, "Hello World. Good Day"},
       {"hello WORLD", ZelTextCase_Word, "Hello World"},
       {"hello world. good day", ZelTextCase_Sentence, "Hello world. Good day"},
       {"HELLO WORLD. GOOD DAY", ZelTextCase_Sentence, "Hello world. Good day"},
       // An uppercase that changes length (ß to SS) must not move the capital letter.
-      {"stra\xC3\x9F" "e. gut", ZelTextCase_Sentence, "Stra\xC3\x9F" "e. Gut"},
+      {"stra\xC3\x9F"
+       "e. gut",
+       ZelTextCase_Sentence,
+       "Stra\xC3\x9F"
+       "e. Gut"},
       {"abc", static_cast<ZelTextCase>(9), "abc"},
   };
   for (const Case &c : cases) {
@@ -133,4 +141,4 @@ TEST(TextCase, AsciiLowercaseIgnoresTheProcessLocale) {
   EXPECT_STREQ(result.text(), "title");
 }
 
-}  // namespace
+} // namespace

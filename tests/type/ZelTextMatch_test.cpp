@@ -9,7 +9,9 @@
 
 namespace {
 
-std::string show(ZelText text) { return text ? std::string("\"") + text + "\"" : std::string("null"); }
+std::string show(ZelText text) {
+  return text ? std::string("\"") + text + "\"" : std::string("null");
+}
 
 TEST(TextMatch, MatchesByKind) {
   using K = ZelTextMatchKind;
@@ -40,7 +42,7 @@ TEST(TextMatch, MatchesByKind) {
       {"file.txt", ZelTextMatchKind_wildcard, true, "*.txt", true},
       {"file.TXT", ZelTextMatchKind_wildcard, true, "*.txt", false},
       {"file.TXT", ZelTextMatchKind_wildcard, false, "*.txt", true},
-      {"\xC3\xA9t\xC3\xA9", ZelTextMatchKind_wildcard, true, "?t?", true},  // "?" takes a whole character
+      {"\xC3\xA9t\xC3\xA9", ZelTextMatchKind_wildcard, true, "?t?", true}, // "?" takes a whole character
       {"file.txt", ZelTextMatchKind_wildcard, true, "*.png", false},
       {"", ZelTextMatchKind_wildcard, true, "", true},
       {nullptr, ZelTextMatchKind_wildcard, true, nullptr, true},
@@ -92,4 +94,4 @@ TEST(TextMatch, MatchesFromManyThreadsAtOnce) {
     EXPECT_EQ(matches[t], t % 2 == 0 ? 200 : 400) << t;
 }
 
-}  // namespace
+} // namespace

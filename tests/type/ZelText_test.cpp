@@ -16,18 +16,20 @@ namespace {
 
 // Holds one reference to a text (or list) for the length of a test.
 class Held {
- public:
+public:
   explicit Held(const void *value) : m_value(value) { ZelRetain(m_value); }
   ~Held() { ZelRelease(m_value); }
   Held(const Held &) = delete;
   Held &operator=(const Held &) = delete;
   ZelText text() const { return static_cast<ZelText>(m_value); }
 
- private:
+private:
   const void *m_value;
 };
 
-std::string show(ZelText text) { return text ? std::string("\"") + text + "\"" : std::string("null"); }
+std::string show(ZelText text) {
+  return text ? std::string("\"") + text + "\"" : std::string("null");
+}
 
 // The parts of a split, released after being read.
 std::vector<std::string> splitParts(ZelText text, ZelText separator, bool includeEmptyParts, bool *isNull = nullptr) {
@@ -47,7 +49,7 @@ std::vector<std::string> splitParts(ZelText text, ZelText separator, bool includ
   return out;
 }
 
-const char *emoji = "\xF0\x9F\x98\x80";  // U+1F600, two UTF-16 units
+const char *emoji = "\xF0\x9F\x98\x80"; // U+1F600, two UTF-16 units
 
 TEST(TextMaking, NullGivesTheEmptyTextAndMaxLengthStopsAtZero) {
   Held empty(ZelText_make(nullptr));
@@ -90,11 +92,19 @@ TEST(TextSubstring, ClampsTheRange) {
     int32_t start, length;
     const char *expected;
   } cases[] = {
-      {"abcdef", 0, 3, "ab"},  {"abcdef", 5, 10, "ef"}, {"abcdef", 7, 1, ""},  {"abcdef", 2, -1, ""},
-      {"abcdef", 2, 0, ""},    {"abcdef", -2, 5, "ab"}, {"abcdef", 1, 6, "abcdef"}, {nullptr, 1, 1, ""},
-      {"\xFF", 1, 1, ""},      {"a\xC3\xA9z", 2, 1, "\xC3\xA9"},
+      {"abcdef", 0, 3, "ab"},
+      {"abcdef", 5, 10, "ef"},
+      {"abcdef", 7, 1, ""},
+      {"abcdef", 2, -1, ""},
+      {"abcdef", 2, 0, ""},
+      {"abcdef", -2, 5, "ab"},
+      {"abcdef", 1, 6, "abcdef"},
+      {nullptr, 1, 1, ""},
+      {"\xFF", 1, 1, ""},
+      {"a\xC3\xA9z", 2, 1, "\xC3\xA9"},
       // A range that ends or starts between the halves of a surrogate pair gives the empty text.
-      {"a\xF0\x9F\x98\x80z", 2, 1, ""}, {"a\xF0\x9F\x98\x80z", 2, 2, "\xF0\x9F\x98\x80"},
+      {"a\xF0\x9F\x98\x80z", 2, 1, ""},
+      {"a\xF0\x9F\x98\x80z", 2, 2, "\xF0\x9F\x98\x80"},
   };
   for (const Case &c : cases) {
     Held result(ZelText_substring(c.text, c.start, c.length));
@@ -107,7 +117,8 @@ TEST(TextTruncation, AddsAnEllipsisAtTheCut) {
   Held end(ZelText_truncateWithEllipsis(text.text(), 3, ZelTextTruncation_end));
   EXPECT_STREQ(end.text(), "abc\xE2\x80\xA6");
   Held beginning(ZelText_truncateWithEllipsis(text.text(), 3, ZelTextTruncation_beginning));
-  EXPECT_STREQ(beginning.text(), "\xE2\x80\xA6" "def");
+  EXPECT_STREQ(beginning.text(), "\xE2\x80\xA6"
+                                 "def");
   Held shortText(ZelText_make("abc"));
   EXPECT_EQ(ZelText_truncateWithEllipsis(shortText.text(), 3, ZelTextTruncation_end), shortText.text());
   Held fromNull(ZelText_truncateWithEllipsis(nullptr, 3, ZelTextTruncation_end));
@@ -124,8 +135,8 @@ TEST(TextTruncation, AddsAnEllipsisAtTheCut) {
 
 TEST(TextTrim, DropsAsciiWhitespaceAtBothEnds) {
   const std::pair<ZelText, const char *> cases[] = {
-      {" \t\n\v\f\rabc d \r\n", "abc d"}, {"abc", "abc"}, {" \t ", ""}, {"", ""},
-      {"\xC2\xA0x\xC2\xA0", "\xC2\xA0x\xC2\xA0"},  // no-break spaces are not ASCII whitespace
+      {" \t\n\v\f\rabc d \r\n", "abc d"},         {"abc", "abc"}, {" \t ", ""}, {"", ""},
+      {"\xC2\xA0x\xC2\xA0", "\xC2\xA0x\xC2\xA0"}, // no-break spaces are not ASCII whitespace
   };
   for (const auto &[text, expected] : cases) {
     Held result(ZelText_trim(text));
@@ -148,9 +159,9 @@ TEST(TextSearch, FindsOverlappingOccurrences) {
       {"ab", "abc", 0, 0, {}, true},
       {"abcabc", "bc", 2, 5, {2, 5}, false},
       {"abc", "x", 0, 0, {}, false},
-      {"x\xEF\xBD\x81y", "a", 2, 2, {2}, false},           // full-width a matches a
+      {"x\xEF\xBD\x81y", "a", 2, 2, {2}, false},        // full-width a matches a
       {"x\xE2\x84\xAB", "\xC3\x85", 2, 2, {2}, false},  // the angstrom sign matches Å
-      {"cafe\xCC\x81", "caf\xC3\xA9", 0, 0, {}, false},  // spans are the pattern's length
+      {"cafe\xCC\x81", "caf\xC3\xA9", 0, 0, {}, false}, // spans are the pattern's length
       {"A", "a", 0, 0, {}, false},
       {emoji, "a", 0, 0, {}, false},
   };
@@ -180,8 +191,8 @@ TEST(TextReplace, ReplacesEveryCanonicalOccurrence) {
       {"aaaa", "aa", "b", "bb"},
       {"abc", "", "x", "abc"},
       {"cafe\xCC\x81!", "\xC3\xA9", "E", "cafE!"},
-      {"Abc", "a", "x", "Abc"},                 // case counts
-      {"\xEF\xBD\x81", "a", "x", "\xEF\xBD\x81"},  // width counts
+      {"Abc", "a", "x", "Abc"},                   // case counts
+      {"\xEF\xBD\x81", "a", "x", "\xEF\xBD\x81"}, // width counts
       {"a&b<c", "&", "&amp;", "a&amp;b<c"},
   };
   for (const Case &c : cases) {
@@ -213,7 +224,7 @@ TEST(TextInsertAndRemove, ClampPositions) {
     int32_t start, length;
     const char *expected;
   } removals[] = {
-      {"abcdef", 2, 2, "adef"}, {"abcdef", 0, 2, "bcdef"}, {"abcdef", 5, 9, "abcd"}, {"abcdef", 7, 1, "abcdef"},
+      {"abcdef", 2, 2, "adef"},   {"abcdef", 0, 2, "bcdef"},   {"abcdef", 5, 9, "abcd"}, {"abcdef", 7, 1, "abcdef"},
       {"abcdef", 2, 0, "abcdef"}, {"abcdef", -1, 2, "abcdef"}, {nullptr, 1, 1, ""},
   };
   for (const RemoveCase &c : removals) {
@@ -239,7 +250,8 @@ TEST(TextSplit, KeepsOrDropsEmptyParts) {
   bool isNull = false;
   EXPECT_EQ(splitParts("", "\n", true, &isNull), Parts{});
   EXPECT_FALSE(isNull);
-  for (auto [text, separator] : {std::pair<ZelText, ZelText>{nullptr, ","}, {"a,b", nullptr}, {"\xFF,", ","}, {"a", "\xFF"}}) {
+  for (auto [text, separator] :
+       {std::pair<ZelText, ZelText>{nullptr, ","}, {"a,b", nullptr}, {"\xFF,", ","}, {"a", "\xFF"}}) {
     splitParts(text, separator, true, &isNull);
     EXPECT_TRUE(isNull) << show(text) << show(separator);
   }
@@ -284,9 +296,8 @@ TEST(TextComparison, IgnoresWidthAndCanonicalDifferences) {
     ZelText a, b;
     bool equal;
   } cases[] = {
-      {"abc", "abc", true},        {"\xEF\xBD\x81", "a", true}, {"\xC3\xA9", "e\xCC\x81", true},
-      {"A", "a", false},           {nullptr, nullptr, true},    {"a", nullptr, false},
-      {nullptr, "a", false},       {"", "", true},
+      {"abc", "abc", true},     {"\xEF\xBD\x81", "a", true}, {"\xC3\xA9", "e\xCC\x81", true}, {"A", "a", false},
+      {nullptr, nullptr, true}, {"a", nullptr, false},       {nullptr, "a", false},           {"", "", true},
   };
   for (const Case &c : cases)
     EXPECT_EQ(ZelText_areEqual(c.a, c.b), c.equal) << show(c.a) << show(c.b);
@@ -318,7 +329,7 @@ TEST(TextSummary, EscapesAndTruncates) {
   EXPECT_EQ(summary("a<b & c"), "<code>a&lt;b &amp; c</code>");
   EXPECT_EQ(summary(nullptr), "<code>&#0;</code>");
   EXPECT_EQ(summary(""), "<code>&#0;</code>");
-  EXPECT_EQ(summary("<\xCC\xB8"), "<code>&lt;\xCC\xB8</code>");  // a "<" with a combining mark
+  EXPECT_EQ(summary("<\xCC\xB8"), "<code>&lt;\xCC\xB8</code>"); // a "<" with a combining mark
   Held longText(ZelText_make(std::string(2000, 'x').c_str()));
   EXPECT_EQ(summary(longText.text()), "<code>" + std::string(1024, 'x') + "\xE2\x80\xA6</code>");
 }
@@ -346,4 +357,4 @@ TEST(TextFamily, ReadsAndWritesJsonStrings) {
   json_object_put(details);
 }
 
-}  // namespace
+} // namespace

@@ -37,7 +37,8 @@ bool turnLoopUntil(const std::function<bool()> &condition, double seconds = 10) 
   return true;
 }
 
-// Runs first: the application is made on the main thread even when a worker asks for it.
+// The application is made on the main thread even when a worker asks for it. The other tests
+// make it themselves, so each may run alone.
 TEST(App, InitFromAWorkerMakesTheApplicationOnTheMainThread) {
   ASSERT_EQ(QCoreApplication::instance(), nullptr);
   setenv("LC_ALL", "de_DE.UTF-8", 1);
@@ -59,12 +60,14 @@ TEST(App, InitFromAWorkerMakesTheApplicationOnTheMainThread) {
 }
 
 TEST(App, ExecuteOnMainThreadRunsAtOnceOnTheMainThread) {
+  ZelApp_init(true);
   bool ran = false;
   ZelApp_executeOnMainThread([&] { ran = true; });
   EXPECT_TRUE(ran);
 }
 
 TEST(App, ExecuteOnMainThreadFromAWorkerReturnsAfterTheBlockRan) {
+  ZelApp_init(true);
   std::atomic<bool> ranOnMain{false};
   std::atomic<bool> sawResult{false};
   std::thread worker([&] {
@@ -81,6 +84,7 @@ TEST(App, ExecuteOnMainThreadFromAWorkerReturnsAfterTheBlockRan) {
 }
 
 TEST(App, MainThreadWorkRunsInsideALoopOfQtsOwn) {
+  ZelApp_init(true);
   // As while a modal dialog turns its own loop: work for the main thread still runs.
   QEventLoop modal;
   std::thread worker([&] { ZelApp_executeOnMainThread([&] { modal.quit(); }); });
@@ -93,12 +97,14 @@ TEST(App, MainThreadWorkRunsInsideALoopOfQtsOwn) {
 }
 
 TEST(App, ATurnOfTheLoopHandlesQtEvents) {
+  ZelApp_init(true);
   bool fired = false;
   QTimer::singleShot(0, [&] { fired = true; });
   EXPECT_TRUE(turnLoopUntil([&] { return fired; }));
 }
 
 TEST(App, NamesPathsAndConstants) {
+  ZelApp_init(true);
   char *name = ZelApp_getName();
   EXPECT_STREQ(name, "Brisquel");
   free(name);
@@ -122,6 +128,7 @@ TEST(App, NamesPathsAndConstants) {
 void finiCallback() {}
 
 TEST(App, CompositionFiniCallbacksGoToTheRuntime) {
+  ZelApp_init(true);
   ZelAddCompositionFiniCallback(finiCallback);
   EXPECT_EQ(registeredCallback, &finiCallback);
 }

@@ -40,7 +40,7 @@ TEST(Utf8Validation, MeasuresWellFormedAndRefusesIllFormed) {
 }
 
 TEST(Utf8Offsets, MapUtf16IndicesToBytesAndRefuseTheMiddleOfAPair) {
-  std::string text = "a\xC3\xA9\xF0\x9F\x98\x80z";  // a, é, 😀, z: units 0, 1, 2-3, 4
+  std::string text = "a\xC3\xA9\xF0\x9F\x98\x80z"; // a, é, 😀, z: units 0, 1, 2-3, 4
   EXPECT_EQ(ZelUnicode_getUtf8Offset(text, 0), 0u);
   EXPECT_EQ(ZelUnicode_getUtf8Offset(text, 1), 1u);
   EXPECT_EQ(ZelUnicode_getUtf8Offset(text, 2), 3u);
@@ -79,9 +79,9 @@ TEST(Comparison, IgnoresWidthAndCanonicalFormsButNotCase) {
     bool equalIgnoringCase;
   } cases[] = {
       {u"abc", u"abc", true, true},
-      {u"\uff41", u"a", true, true},               // full-width a
-      {u"\u00e9", u"e\u0301", true, true},         // precomposed and decomposed é
-      {u"\uff76\uff9e", u"\u30ac", true, true},    // half-width ｶﾞ and ガ
+      {u"\uff41", u"a", true, true},            // full-width a
+      {u"\u00e9", u"e\u0301", true, true},      // precomposed and decomposed é
+      {u"\uff76\uff9e", u"\u30ac", true, true}, // half-width ｶﾞ and ガ
       {u"A", u"a", false, true},
       {u"\u00c9", u"e\u0301", false, true},
       {u"a", u"b", false, false},
@@ -100,7 +100,10 @@ TEST(CanonicalFind, MapsMatchesBackToWholeCharacters) {
   EXPECT_EQ(ZelUnicode_findCanonical(u"aaaa", u"aa"), (Ranges{{0, 2}, {2, 2}}));
   // A decomposed é in the text matches a precomposed one in the pattern, and the match covers
   // both of its units.
-  EXPECT_EQ(ZelUnicode_findCanonical(u"caf" u"e\u0301!", u"\u00e9"), (Ranges{{3, 2}}));
+  EXPECT_EQ(ZelUnicode_findCanonical(u"caf"
+                                     u"e\u0301!",
+                                     u"\u00e9"),
+            (Ranges{{3, 2}}));
   EXPECT_EQ(ZelUnicode_findCanonical(u"caf\u00e9!", u"e\u0301"), (Ranges{{3, 1}}));
   // An "e" followed by a combining accent is not a plain "e".
   EXPECT_EQ(ZelUnicode_findCanonical(u"e\u0301", u"e"), Ranges{});
@@ -133,4 +136,4 @@ TEST(Locale, HasAnIdentifier) {
   EXPECT_GT(strlen(identifier), 0u);
 }
 
-}  // namespace
+} // namespace

@@ -1,0 +1,25 @@
+#include "ZelModifierKey.h"
+
+#include "ZelList_ZelModifierKey.h"
+#include "ZelSparseEnumeration.h"
+
+ZEL_MODULE_DETAILS(ZelModifierKey,
+                   R"({ "title" : "Modifier Key", "description" : "The modifier keys a listener requires.", )"
+                   R"("keywords" : [ ], "version" : "1.0.0", "dependencies" : [ "ZelList_ZelModifierKey" ] })");
+
+namespace {
+
+constexpr ZelEnumRow<ZelModifierKey> rows[] = {
+    {ZelModifierKey_None, "none", "None"},          {ZelModifierKey_Shift, "shift", "Shift"},
+    {ZelModifierKey_Control, "control", "Control"}, {ZelModifierKey_Option, "option", "Option"},
+    {ZelModifierKey_Command, "command", "Command"}, {ZelModifierKey_Any, "any", "Any"},
+};
+constexpr ZelSparseEnumeration table(rows, ZelModifierKey_Any);
+
+constexpr ZelModifierKey allowed[] = {ZelModifierKey_Any,     ZelModifierKey_Command, ZelModifierKey_Option,
+                                      ZelModifierKey_Control, ZelModifierKey_Shift,   ZelModifierKey_None};
+
+} // namespace
+
+ZEL_SPARSE_ENUMERATION_FAMILY(ZelModifierKey, table)
+ZEL_ENUMERATION_ALLOWED_VALUES(ZelModifierKey, allowed)

@@ -1,0 +1,80 @@
+// Window property: one setting to apply to a window (title, full screen, position, size,
+// aspect ratio, aspect-ratio reset, resizability, cursor, a UI interaction, level). A plain
+// record passed and stored by value; fields that its kind does not use are zero.
+//
+// Declared here for the composition, the window description and the lists; the windows
+// subsystem implements it.
+#pragma once
+
+#include <stdbool.h>
+#include <stdint.h>
+
+#include "ZelCoordinateUnit.h"
+#include "ZelCursor.h"
+#include "ZelInteraction.h"
+#include "ZelListTypes.h"
+#include "ZelText.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+struct json_object;
+
+typedef enum ZelWindowPropertyType : int32_t {
+  ZelWindowProperty_None = -1,
+  ZelWindowProperty_Title = 0,
+  ZelWindowProperty_FullScreen = 1,
+  ZelWindowProperty_Position = 2,
+  ZelWindowProperty_Size = 3,
+  ZelWindowProperty_AspectRatio = 4,
+  ZelWindowProperty_AspectRatioReset = 5,
+  ZelWindowProperty_Resizable = 6,
+  ZelWindowProperty_Cursor = 7,
+  ZelWindowProperty_Interaction = 8,
+  ZelWindowProperty_Level = 9,
+} ZelWindowPropertyType;
+
+// The window level of a level property: 0 background, 1 normal, 2 floating.
+typedef int32_t ZelWindowLevel;
+
+typedef struct ZelWindowProperty {
+  ZelWindowPropertyType type;
+  // Meaningful for position and size.
+  ZelCoordinateUnit unit;
+  ZelText title;
+  bool fullScreen;
+  int64_t left;
+  int64_t top;
+  int64_t width;
+  int64_t height;
+  double aspectRatio;
+  bool resizable;
+  ZelCursor cursor;
+  ZelInteraction interaction;
+  ZelWindowLevel level;
+} ZelWindowProperty;
+
+// The property named by the first member found of "title", "fullScreen", "left", "width",
+// "aspectRatio", "aspectRatioReset", "resizable", "cursor", "interaction", "level", with
+// "unit" for the coordinate unit. No object, or one with none of these members, gives kind
+// -1, unit 0 and all value fields zero.
+ZelWindowProperty ZelWindowProperty_makeFromJson(struct json_object *js);
+
+// A new json-c object with the members of its kind; the caller releases it.
+struct json_object *ZelWindowProperty_getJson(const ZelWindowProperty property);
+
+// A new malloc'ed summary the caller frees; a kind outside the ten gives "Unknown window property".
+char *ZelWindowProperty_getSummary(const ZelWindowProperty property);
+
+ZelWindowProperty ZelWindowProperty_makeFromString(const char *string);
+// The compact JSON text, malloc'ed; the caller frees it.
+char *ZelWindowProperty_getString(const ZelWindowProperty property);
+
+// Plain values: these do nothing.
+void ZelWindowProperty_retain(const ZelWindowProperty property);
+void ZelWindowProperty_release(const ZelWindowProperty property);
+
+#ifdef __cplusplus
+}
+#endif
