@@ -93,4 +93,4 @@ void GlobalQueueEmptyBlocksBare(benchmark::State &state) {
 }
 BENCHMARK(GlobalQueueEmptyBlocksBare)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+} // namespace

@@ -21,4 +21,4 @@ void RetainReleasePair(benchmark::State &state) {
 }
 BENCHMARK(RetainReleasePair)->Threads(1)->Threads(8)->UseRealTime();
 
-}  // namespace
+} // namespace

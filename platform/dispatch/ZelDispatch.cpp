@@ -56,7 +56,7 @@ enum class Kind { serial, concurrent, global, main };
 
 const std::thread::id mainThread = std::this_thread::get_id();
 
-}  // namespace
+} // namespace
 
 struct ZelDispatchQueue {
   ZelDispatchQueue(Kind kind, const char *label, bool interactive)
@@ -194,24 +194,22 @@ void enqueue(ZelDispatchQueue *queue, const Item &item) {
   case Kind::global:
     Pool::shared().submit(Task{invokeQueueItem, item.function, item.context, queue}, queue->interactive);
     return;
-  case Kind::main:
-    {
-      std::lock_guard lock(queue->mutex);
-      queue->items.push_back(item);
-    }
+  case Kind::main: {
+    std::lock_guard lock(queue->mutex);
+    queue->items.push_back(item);
+  }
     queue->workQueued.notify_all();
     wakeMainLoop();
     return;
   case Kind::serial:
-  case Kind::concurrent:
-    {
-      retainQueue(queue);
-      std::unique_lock lock(queue->mutex);
-      queue->items.push_back(item);
-      const std::vector<Item> startable = takeStartableLocked(queue);
-      lock.unlock();
-      startItems(queue, startable);
-    }
+  case Kind::concurrent: {
+    retainQueue(queue);
+    std::unique_lock lock(queue->mutex);
+    queue->items.push_back(item);
+    const std::vector<Item> startable = takeStartableLocked(queue);
+    lock.unlock();
+    startItems(queue, startable);
+  }
     return;
   }
 }
@@ -277,7 +275,9 @@ void runBlockOnce(void *context) {
   (*block)();
 }
 
-void runBlock(void *context) { (*static_cast<const Block *>(context))(); }
+void runBlock(void *context) {
+  (*static_cast<const Block *>(context))();
+}
 
 struct DelayedBlock {
   ZelDispatchQueue *queue;
@@ -291,7 +291,7 @@ void fireDelayedBlock(void *context, uint64_t) {
   releaseQueue(delayed->queue);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" ZelDispatchQueue *ZelDispatchQueue_createSerial(const char *label, ZelDispatchQueueAttribute attribute) {
   return new ZelDispatchQueue(Kind::serial, label, attribute == ZelDispatchQueueAttribute_interactive);
@@ -312,9 +312,13 @@ extern "C" void ZelDispatchQueue_release(ZelDispatchQueue *queue) {
     releaseQueue(queue);
 }
 
-extern "C" ZelDispatchQueue *ZelDispatch_getGlobalQueue(int priority) { return globalQueue(priority > 0); }
+extern "C" ZelDispatchQueue *ZelDispatch_getGlobalQueue(int priority) {
+  return globalQueue(priority > 0);
+}
 
-extern "C" ZelDispatchQueue *ZelDispatch_getMainQueue(void) { return mainQueue(); }
+extern "C" ZelDispatchQueue *ZelDispatch_getMainQueue(void) {
+  return mainQueue();
+}
 
 extern "C" const char *ZelDispatch_getQueueLabel(ZelDispatchQueue *queue) {
   if (!queue)
@@ -322,7 +326,9 @@ extern "C" const char *ZelDispatch_getQueueLabel(ZelDispatchQueue *queue) {
   return queue ? queue->label.c_str() : "";
 }
 
-extern "C" bool ZelDispatch_isMainThread(void) { return std::this_thread::get_id() == mainThread; }
+extern "C" bool ZelDispatch_isMainThread(void) {
+  return std::this_thread::get_id() == mainThread;
+}
 
 extern "C" void ZelDispatch_asyncF(ZelDispatchQueue *queue, void *context, ZelDispatchFunction function) {
   asyncOn(queue, context, function, false);
@@ -407,7 +413,9 @@ extern "C" void ZelDispatch_wakeMainQueue(void) {
   wakeMainLoop();
 }
 
-extern "C" void ZelDispatch_setMainQueueWakeCallback(void (*callback)(void)) { mainQueueWakeCallback = callback; }
+extern "C" void ZelDispatch_setMainQueueWakeCallback(void (*callback)(void)) {
+  mainQueueWakeCallback = callback;
+}
 
 void ZelDispatch_async(ZelDispatchQueue *queue, std::function<void()> block) {
   if (!queue || !block) {

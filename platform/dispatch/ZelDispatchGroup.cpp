@@ -51,9 +51,11 @@ void runBlockOnce(void *context) {
   (*block)();
 }
 
-}  // namespace
+} // namespace
 
-extern "C" ZelDispatchGroup *ZelDispatchGroup_create(void) { return new ZelDispatchGroup; }
+extern "C" ZelDispatchGroup *ZelDispatchGroup_create(void) {
+  return new ZelDispatchGroup;
+}
 
 extern "C" ZelDispatchGroup *ZelDispatchGroup_retain(ZelDispatchGroup *group) {
   if (group)

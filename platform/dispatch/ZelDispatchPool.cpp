@@ -30,7 +30,7 @@ void runTask(const Task &task) {
   }
 }
 
-}  // namespace
+} // namespace
 
 Pool &Pool::shared() {
   static Pool *pool = new Pool;
@@ -130,4 +130,4 @@ void Pool::supervise() {
   }
 }
 
-}  // namespace zel::dispatch
+} // namespace zel::dispatch

@@ -55,4 +55,4 @@ private:
   const int m_baseThreads;
 };
 
-}  // namespace zel::dispatch
+} // namespace zel::dispatch

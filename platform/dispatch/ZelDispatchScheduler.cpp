@@ -48,4 +48,4 @@ void Scheduler::run() {
   }
 }
 
-}  // namespace zel::dispatch
+} // namespace zel::dispatch

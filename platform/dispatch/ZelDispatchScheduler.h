@@ -37,9 +37,7 @@ private:
     void (*fire)(void *context, uint64_t tag);
     void *context;
     uint64_t tag;
-    bool operator>(const Entry &other) const {
-      return when != other.when ? when > other.when : order > other.order;
-    }
+    bool operator>(const Entry &other) const { return when != other.when ? when > other.when : order > other.order; }
   };
 
   std::mutex m_mutex;
@@ -49,4 +47,4 @@ private:
   bool m_running = false;
 };
 
-}  // namespace zel::dispatch
+} // namespace zel::dispatch

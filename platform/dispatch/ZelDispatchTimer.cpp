@@ -47,7 +47,9 @@ struct ZelDispatchTimer {
 
 namespace {
 
-void retainInternally(ZelDispatchTimer *timer) { timer->references.fetch_add(1, std::memory_order_relaxed); }
+void retainInternally(ZelDispatchTimer *timer) {
+  timer->references.fetch_add(1, std::memory_order_relaxed);
+}
 
 void releaseInternally(ZelDispatchTimer *timer) {
   if (timer->references.fetch_sub(1, std::memory_order_acq_rel) == 1)
@@ -125,7 +127,7 @@ void fire(void *context, uint64_t generation) {
   releaseInternally(timer);
 }
 
-}  // namespace
+} // namespace
 
 ZelDispatchTimer *ZelDispatchTimer_create(ZelDispatchQueue *queue, double intervalSeconds, double leewaySeconds,
                                           std::function<void()> handler) {

@@ -51,7 +51,7 @@ template <typename Done> bool turnMainLoopUntil(Done done) {
 
 TEST(DispatchQueue, SerialQueueRunsBlocksOneAtATimeInOrder) {
   QueueRef q(ZelDispatchQueue_createSerial("test.serial", ZelDispatchQueueAttribute_default));
-  std::vector<int> order;  // touched only by the queue's blocks
+  std::vector<int> order; // touched only by the queue's blocks
   std::atomic<int> inside{0};
   std::atomic<bool> overlapped{false};
   constexpr int count = 2000;
@@ -400,4 +400,4 @@ TEST(DispatchMainQueue, AfterOnTheMainQueueRunsInTheLoop) {
   EXPECT_TRUE(turnMainLoopUntil([&] { return ran; }));
 }
 
-}  // namespace
+} // namespace

@@ -155,4 +155,4 @@ TEST(Heap, DeallocatorMayReleaseOtherObjects) {
   EXPECT_EQ(deallocations, 600);
 }
 
-}  // namespace
+} // namespace
