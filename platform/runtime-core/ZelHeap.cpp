@@ -1,23 +1,15 @@
 #include "ZelHeap.h"
 
+#include "ZelHeapTable.h"
 #include "ZelLog.h"
 
 #include <array>
 #include <cstdint>
 #include <mutex>
-#include <unordered_map>
 
 namespace {
 
-struct Registration {
-  int count = 0;
-  void (*deallocate)(void *) = nullptr;
-  bool singleton = false;
-  const char *file = nullptr;
-  unsigned int line = 0;
-  const char *function = nullptr;
-  const char *variableName = nullptr;
-};
+using Registration = ZelHeapRegistration;
 
 // The table is split into shards, each with its own lock, so threads that work on
 // different objects rarely meet on the same lock.
@@ -25,16 +17,17 @@ class Heap {
 public:
   static constexpr size_t shardCount = 128;
 
-  struct Shard {
+  // One cache line each, so threads on neighbouring shards do not contend for a line.
+  struct alignas(64) Shard {
     std::mutex mutex;
-    std::unordered_map<const void *, Registration> entries;
+    ZelHeapTable entries;
   };
 
   Shard &shardFor(const void *pointer) {
     auto bits = reinterpret_cast<uintptr_t>(pointer);
     bits ^= bits >> 17;
     bits *= 0x9E3779B97F4A7C15ull;
-    return m_shards[(bits >> 40) % shardCount];
+    return m_shards[bits >> 57];
   }
 
   static Heap &instance() {
@@ -47,16 +40,15 @@ private:
   std::array<Shard, shardCount> m_shards;
 };
 
-int registerPointer(const void *pointer, Registration registration) {
+int registerPointer(const void *pointer, Registration registration, const char *variableName) {
   if (!pointer)
     return -1;
   Heap::Shard &shard = Heap::instance().shardFor(pointer);
   std::lock_guard lock(shard.mutex);
-  auto [it, inserted] = shard.entries.try_emplace(pointer, registration);
-  if (!inserted) {
-    ZelLog(__FILE__, __LINE__, __func__, "Pointer %p (%s, %s:%u) is already registered", pointer,
-           registration.variableName ? registration.variableName : "?", registration.file ? registration.file : "?",
-           registration.line);
+  if (!shard.entries.insert(pointer, registration)) {
+    ZelLog(__FILE__, __LINE__, __func__, "Pointer %p (%s, registered at %s:%u) is already registered", pointer,
+           variableName ? variableName : "?", registration.file ? registration.file : "?",
+           static_cast<unsigned int>(registration.line));
     return -1;
   }
   return 0;
@@ -65,13 +57,21 @@ int registerPointer(const void *pointer, Registration registration) {
 }  // namespace
 
 extern "C" int ZelRegisterF(const void *pointer, void (*deallocate)(void *), const char *file, unsigned int line,
-                            const char *function, const char *variableName) {
-  return registerPointer(pointer, {0, deallocate, false, file, line, function, variableName});
+                            const char *, const char *variableName) {
+  Registration registration;
+  registration.deallocate = deallocate;
+  registration.file = file;
+  registration.line = line;
+  return registerPointer(pointer, registration, variableName);
 }
 
-extern "C" int ZelRegisterSingletonF(const void *pointer, const char *file, unsigned int line, const char *function,
+extern "C" int ZelRegisterSingletonF(const void *pointer, const char *file, unsigned int line, const char *,
                                      const char *variableName) {
-  return registerPointer(pointer, {0, nullptr, true, file, line, function, variableName});
+  Registration registration;
+  registration.singleton = true;
+  registration.file = file;
+  registration.line = line;
+  return registerPointer(pointer, registration, variableName);
 }
 
 extern "C" int ZelRetain(const void *pointer) {
@@ -79,12 +79,12 @@ extern "C" int ZelRetain(const void *pointer) {
     return -1;
   Heap::Shard &shard = Heap::instance().shardFor(pointer);
   std::lock_guard lock(shard.mutex);
-  auto it = shard.entries.find(pointer);
-  if (it == shard.entries.end()) {
+  Registration *r = shard.entries.find(pointer);
+  if (!r) {
     ZelLog(__FILE__, __LINE__, __func__, "Retaining %p, which is not registered", pointer);
     return -1;
   }
-  return ++it->second.count;
+  return ++r->count;
 }
 
 extern "C" int ZelRelease(const void *pointer) {
@@ -94,21 +94,20 @@ extern "C" int ZelRelease(const void *pointer) {
   {
     Heap::Shard &shard = Heap::instance().shardFor(pointer);
     std::lock_guard lock(shard.mutex);
-    auto it = shard.entries.find(pointer);
-    if (it == shard.entries.end()) {
+    Registration *r = shard.entries.find(pointer);
+    if (!r) {
       ZelLog(__FILE__, __LINE__, __func__, "Releasing %p, which is not registered", pointer);
       return -1;
     }
-    Registration &r = it->second;
-    if (r.count <= 0) {
-      ZelLog(__FILE__, __LINE__, __func__, "Releasing %p (%s, %s:%u), which has no references", pointer,
-             r.variableName ? r.variableName : "?", r.file ? r.file : "?", r.line);
+    if (r->count <= 0) {
+      ZelLog(__FILE__, __LINE__, __func__, "Releasing %p (registered at %s:%u), which has no references", pointer,
+             r->file ? r->file : "?", static_cast<unsigned int>(r->line));
       return -1;
     }
-    if (--r.count > 0 || r.singleton)
-      return r.count;
-    deallocate = r.deallocate;
-    shard.entries.erase(it);
+    if (--r->count > 0 || r->singleton)
+      return r->count;
+    deallocate = r->deallocate;
+    shard.entries.erase(pointer);
   }
   // Outside the lock: a deallocator commonly releases what the object held.
   if (deallocate)
@@ -121,6 +120,6 @@ extern "C" int ZelHeap_getReferenceCount(const void *pointer) {
     return -1;
   Heap::Shard &shard = Heap::instance().shardFor(pointer);
   std::lock_guard lock(shard.mutex);
-  auto it = shard.entries.find(pointer);
-  return it == shard.entries.end() ? -1 : it->second.count;
+  const Registration *r = shard.entries.find(pointer);
+  return r ? r->count : -1;
 }

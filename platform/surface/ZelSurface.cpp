@@ -184,8 +184,9 @@ extern "C" ZelSurface ZelSurface_create(uint32_t width, uint32_t height) {
   pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST);
   pthread_mutex_init(&header->lock, &attributes);
   pthread_mutexattr_destroy(&attributes);
-  std::atomic_thread_fence(std::memory_order_release);
-  header->magic = kMagic;
+  // The magic number is written last, with release order: a process that sees it sees the
+  // whole header.
+  std::atomic_ref<uint32_t>(header->magic).store(kMagic, std::memory_order_release);
 
   auto *surface = new ZelSurface_struct;
   surface->header = header;
@@ -218,9 +219,8 @@ extern "C" ZelSurface ZelSurface_lookup(uint32_t id) {
   if (mapping == MAP_FAILED)
     return nullptr;
   auto *header = static_cast<SurfaceHeader *>(mapping);
-  std::atomic_thread_fence(std::memory_order_acquire);
   const bool wellFormed =
-      header->magic == kMagic && header->version == kVersion && header->id == id && header->width >= 1 &&
+      std::atomic_ref<uint32_t>(header->magic).load(std::memory_order_acquire) == kMagic && header->version == kVersion && header->id == id && header->width >= 1 &&
       header->width <= kMaximumSide && header->height >= 1 && header->height <= kMaximumSide &&
       header->bytesPerRow >= header->width * 4 && header->bytesPerRow % 4 == 0 && header->pixelFormat == kFormatBGRA &&
       header->pixelOffset == kPixelOffset && segmentSize(header->bytesPerRow, header->height) <= size;
