@@ -45,8 +45,9 @@ typedef enum ZelNodeIndex : unsigned long {
   ZelNode_count = 23
 } ZelNodeIndex;
 
-// Port indices, one enumeration per node, in registration order.
-enum : unsigned long {
+// Port indices, node by node in registration order: ZelPort_<Node>_<port>, and each node's
+// port count ZelPort_<Node>_count. One enumeration, so that indices of different nodes compare.
+typedef enum ZelPortIndex : unsigned long {
   ZelPort_SaveButton2_refresh = 0,
   ZelPort_SaveButton2_window = 1,
   ZelPort_SaveButton2_label = 2,
@@ -55,17 +56,13 @@ enum : unsigned long {
   ZelPort_SaveButton2_theme = 5,
   ZelPort_SaveButton2_updatedLayer = 6,
   ZelPort_SaveButton2_pressed = 7,
-  ZelPort_SaveButton2_count = 8
-};
-enum : unsigned long {
+  ZelPort_SaveButton2_count = 8,
   ZelPort_RenderLayersToWindow_refresh = 0,
   ZelPort_RenderLayersToWindow_layers = 1,
   ZelPort_RenderLayersToWindow_multisampling = 2,
   ZelPort_RenderLayersToWindow_setWindowDescription = 3,
   ZelPort_RenderLayersToWindow_updatedWindow = 4,
-  ZelPort_RenderLayersToWindow_count = 5
-};
-enum : unsigned long {
+  ZelPort_RenderLayersToWindow_count = 5,
   ZelPort_MakeActionButton_refresh = 0,
   ZelPort_MakeActionButton_window = 1,
   ZelPort_MakeActionButton_label = 2,
@@ -74,9 +71,7 @@ enum : unsigned long {
   ZelPort_MakeActionButton_theme = 5,
   ZelPort_MakeActionButton_updatedLayer = 6,
   ZelPort_MakeActionButton_pressed = 7,
-  ZelPort_MakeActionButton_count = 8
-};
-enum : unsigned long {
+  ZelPort_MakeActionButton_count = 8,
   ZelPort_DisplayOpenWindow_refresh = 0,
   ZelPort_DisplayOpenWindow_show = 1,
   ZelPort_DisplayOpenWindow_title = 2,
@@ -87,42 +82,30 @@ enum : unsigned long {
   ZelPort_DisplayOpenWindow_parentWindow = 7,
   ZelPort_DisplayOpenWindow_selectedURLs = 8,
   ZelPort_DisplayOpenWindow_canceled = 9,
-  ZelPort_DisplayOpenWindow_count = 10
-};
-enum : unsigned long {
+  ZelPort_DisplayOpenWindow_count = 10,
   ZelPort_GetFirstItemInList_refresh = 0,
   ZelPort_GetFirstItemInList_list = 1,
   ZelPort_GetFirstItemInList_firstItem = 2,
-  ZelPort_GetFirstItemInList_count = 3
-};
-enum : unsigned long {
+  ZelPort_GetFirstItemInList_count = 3,
   ZelPort_FetchData_refresh = 0,
   ZelPort_FetchData_url = 1,
   ZelPort_FetchData_data = 2,
-  ZelPort_FetchData_count = 3
-};
-enum : unsigned long {
+  ZelPort_FetchData_count = 3,
   ZelPort_ConvertDataToText2_refresh = 0,
   ZelPort_ConvertDataToText2_data = 1,
   ZelPort_ConvertDataToText2_text = 2,
-  ZelPort_ConvertDataToText2_count = 3
-};
-enum : unsigned long {
+  ZelPort_ConvertDataToText2_count = 3,
   ZelPort_SplitText3_refresh = 0,
   ZelPort_SplitText3_text = 1,
   ZelPort_SplitText3_separator = 2,
   ZelPort_SplitText3_includeEmptyParts = 3,
   ZelPort_SplitText3_splitTexts = 4,
-  ZelPort_SplitText3_count = 5
-};
-enum : unsigned long {
+  ZelPort_SplitText3_count = 5,
   ZelPort_GetItemFromList_refresh = 0,
   ZelPort_GetItemFromList_list = 1,
   ZelPort_GetItemFromList_which = 2,
   ZelPort_GetItemFromList_item = 3,
-  ZelPort_GetItemFromList_count = 4
-};
-enum : unsigned long {
+  ZelPort_GetItemFromList_count = 4,
   ZelPort_MakeTextField_refresh = 0,
   ZelPort_MakeTextField_renderedLayers = 1,
   ZelPort_MakeTextField_setValue = 2,
@@ -133,16 +116,12 @@ enum : unsigned long {
   ZelPort_MakeTextField_theme = 7,
   ZelPort_MakeTextField_updatedLayer = 8,
   ZelPort_MakeTextField_updatedValue = 9,
-  ZelPort_MakeTextField_count = 10
-};
-enum : unsigned long {
+  ZelPort_MakeTextField_count = 10,
   ZelPort_GetItemFromList2_refresh = 0,
   ZelPort_GetItemFromList2_list = 1,
   ZelPort_GetItemFromList2_which = 2,
   ZelPort_GetItemFromList2_item = 3,
-  ZelPort_GetItemFromList2_count = 4
-};
-enum : unsigned long {
+  ZelPort_GetItemFromList2_count = 4,
   ZelPort_MakeTextField2_refresh = 0,
   ZelPort_MakeTextField2_renderedLayers = 1,
   ZelPort_MakeTextField2_setValue = 2,
@@ -153,16 +132,12 @@ enum : unsigned long {
   ZelPort_MakeTextField2_theme = 7,
   ZelPort_MakeTextField2_updatedLayer = 8,
   ZelPort_MakeTextField2_updatedValue = 9,
-  ZelPort_MakeTextField2_count = 10
-};
-enum : unsigned long {
+  ZelPort_MakeTextField2_count = 10,
   ZelPort_GetItemFromList3_refresh = 0,
   ZelPort_GetItemFromList3_list = 1,
   ZelPort_GetItemFromList3_which = 2,
   ZelPort_GetItemFromList3_item = 3,
-  ZelPort_GetItemFromList3_count = 4
-};
-enum : unsigned long {
+  ZelPort_GetItemFromList3_count = 4,
   ZelPort_MakeTextField4_refresh = 0,
   ZelPort_MakeTextField4_renderedLayers = 1,
   ZelPort_MakeTextField4_setValue = 2,
@@ -173,9 +148,7 @@ enum : unsigned long {
   ZelPort_MakeTextField4_theme = 7,
   ZelPort_MakeTextField4_updatedLayer = 8,
   ZelPort_MakeTextField4_updatedValue = 9,
-  ZelPort_MakeTextField4_count = 10
-};
-enum : unsigned long {
+  ZelPort_MakeTextField4_count = 10,
   ZelPort_MakeList_refresh = 0,
   ZelPort_MakeList_1 = 1,
   ZelPort_MakeList_2 = 2,
@@ -183,31 +156,23 @@ enum : unsigned long {
   ZelPort_MakeList_4 = 4,
   ZelPort_MakeList_5 = 5,
   ZelPort_MakeList_list = 6,
-  ZelPort_MakeList_count = 7
-};
-enum : unsigned long {
+  ZelPort_MakeList_count = 7,
   ZelPort_MakeList2_refresh = 0,
   ZelPort_MakeList2_1 = 1,
   ZelPort_MakeList2_2 = 2,
   ZelPort_MakeList2_3 = 3,
   ZelPort_MakeList2_list = 4,
-  ZelPort_MakeList2_count = 5
-};
-enum : unsigned long {
+  ZelPort_MakeList2_count = 5,
   ZelPort_ManuallyFirableTrigger_refresh = 0,
   ZelPort_ManuallyFirableTrigger_fire = 1,
   ZelPort_ManuallyFirableTrigger_spunOff = 2,
-  ZelPort_ManuallyFirableTrigger_count = 3
-};
-enum : unsigned long {
+  ZelPort_ManuallyFirableTrigger_count = 3,
   ZelPort_AppendTexts2_refresh = 0,
   ZelPort_AppendTexts2_texts = 1,
   ZelPort_AppendTexts2_separator = 2,
   ZelPort_AppendTexts2_includeEmptyParts = 3,
   ZelPort_AppendTexts2_compositeText = 4,
-  ZelPort_AppendTexts2_count = 5
-};
-enum : unsigned long {
+  ZelPort_AppendTexts2_count = 5,
   ZelPort_DisplaySaveWindow_refresh = 0,
   ZelPort_DisplaySaveWindow_show = 1,
   ZelPort_DisplaySaveWindow_title = 2,
@@ -219,38 +184,30 @@ enum : unsigned long {
   ZelPort_DisplaySaveWindow_parentWindow = 8,
   ZelPort_DisplaySaveWindow_selectedURL = 9,
   ZelPort_DisplaySaveWindow_canceled = 10,
-  ZelPort_DisplaySaveWindow_count = 11
-};
-enum : unsigned long {
+  ZelPort_DisplaySaveWindow_count = 11,
   ZelPort_HoldValue_refresh = 0,
   ZelPort_HoldValue_update = 1,
   ZelPort_HoldValue_value = 2,
   ZelPort_HoldValue_heldValue = 3,
-  ZelPort_HoldValue_count = 4
-};
-enum : unsigned long {
+  ZelPort_HoldValue_count = 4,
   ZelPort_ConvertTextToData2_refresh = 0,
   ZelPort_ConvertTextToData2_text = 1,
   ZelPort_ConvertTextToData2_data = 2,
-  ZelPort_ConvertTextToData2_count = 3
-};
-enum : unsigned long {
+  ZelPort_ConvertTextToData2_count = 3,
   ZelPort_SaveData3_refresh = 0,
   ZelPort_SaveData3_url = 1,
   ZelPort_SaveData3_saveData = 2,
   ZelPort_SaveData3_overwriteUrl = 3,
   ZelPort_SaveData3_done = 4,
-  ZelPort_SaveData3_count = 5
-};
-enum : unsigned long {
+  ZelPort_SaveData3_count = 5,
   ZelPort_ChangeWindowSize_refresh = 0,
   ZelPort_ChangeWindowSize_windowDescription = 1,
   ZelPort_ChangeWindowSize_width = 2,
   ZelPort_ChangeWindowSize_height = 3,
   ZelPort_ChangeWindowSize_unit = 4,
   ZelPort_ChangeWindowSize_changedWindowDescription = 5,
-  ZelPort_ChangeWindowSize_count = 6
-};
+  ZelPort_ChangeWindowSize_count = 6,
+} ZelPortIndex;
 
 // --- Tables --------------------------------------------------------------------------------
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-extern "C" const char *BrisquelzugRla__moduleDetails =
+const char *BrisquelzugRla__moduleDetails =
     R"({"title":"Brisquel","description":"Three text fields that are saved to a file and opened from one.",)"
     R"("keywords":["text","file","form"],"dependencies":["zel.data.fetch","zel.data.hold2.ZelText",)"
     R"("zel.data.save","zel.event.spinOffEvent2","zel.layer.render.window2","zel.list.get.ZelText",)"

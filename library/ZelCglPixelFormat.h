@@ -22,6 +22,8 @@ void ZelCglPixelFormat_logDiff(ZelGlPixelFormat pixelFormatA, ZelGlPixelFormat p
 // "unknown (0x%x)" with the masked value for an unlisted one. The caller frees it.
 char *ZelCglRenderer_getText(int32_t rendererID);
 
+extern const char *const ZelCglPixelFormat__moduleDetails;
+
 #ifdef __cplusplus
 }
 #endif

@@ -3,9 +3,10 @@
 #include "ZelList_ZelBlendMode.h"
 #include "ZelTypeFamily.h"
 
-ZEL_MODULE_DETAILS(ZelBlendMode,
-                   R"({ "title" : "Blend Mode", "description" : "How a layer's colour combines with the colours below it.", )"
-                   R"("keywords" : [ ], "version" : "1.0.0", "dependencies" : [ "ZelList_ZelBlendMode" ] })");
+ZEL_MODULE_DETAILS(
+    ZelBlendMode,
+    R"({ "title" : "Blend Mode", "description" : "How a layer's colour combines with the colours below it.", )"
+    R"("keywords" : [ ], "version" : "1.0.0", "dependencies" : [ "ZelList_ZelBlendMode" ] })");
 
 namespace {
 
@@ -42,18 +43,42 @@ constexpr ZelEnumTable table(rows, ZelBlendMode_Normal);
 static_assert(table.isDense());
 
 constexpr ZelBlendMode allowed[] = {
-    ZelBlendMode_Normal,      ZelBlendMode_Multiply,     ZelBlendMode_DarkerComponents, ZelBlendMode_DarkerColor,
-    ZelBlendMode_LinearBurn,  ZelBlendMode_ColorBurn,    ZelBlendMode_Screen,           ZelBlendMode_LighterComponents,
-    ZelBlendMode_LighterColor, ZelBlendMode_LinearDodge, ZelBlendMode_ColorDodge,       ZelBlendMode_Overlay,
-    ZelBlendMode_SoftLight,   ZelBlendMode_HardLight,    ZelBlendMode_VividLight,       ZelBlendMode_LinearLight,
-    ZelBlendMode_PinLight,    ZelBlendMode_HardMix,      ZelBlendMode_Difference,       ZelBlendMode_Exclusion,
-    ZelBlendMode_Subtract,    ZelBlendMode_Divide,       ZelBlendMode_Hue,              ZelBlendMode_Saturation,
-    ZelBlendMode_Color,       ZelBlendMode_Luminosity,   ZelBlendMode_Power,
+    ZelBlendMode_Normal,
+    ZelBlendMode_Multiply,
+    ZelBlendMode_DarkerComponents,
+    ZelBlendMode_DarkerColor,
+    ZelBlendMode_LinearBurn,
+    ZelBlendMode_ColorBurn,
+    ZelBlendMode_Screen,
+    ZelBlendMode_LighterComponents,
+    ZelBlendMode_LighterColor,
+    ZelBlendMode_LinearDodge,
+    ZelBlendMode_ColorDodge,
+    ZelBlendMode_Overlay,
+    ZelBlendMode_SoftLight,
+    ZelBlendMode_HardLight,
+    ZelBlendMode_VividLight,
+    ZelBlendMode_LinearLight,
+    ZelBlendMode_PinLight,
+    ZelBlendMode_HardMix,
+    ZelBlendMode_Difference,
+    ZelBlendMode_Exclusion,
+    ZelBlendMode_Subtract,
+    ZelBlendMode_Divide,
+    ZelBlendMode_Hue,
+    ZelBlendMode_Saturation,
+    ZelBlendMode_Color,
+    ZelBlendMode_Luminosity,
+    ZelBlendMode_Power,
 };
 
 // Values outside the table write "" rather than the fallback's name, so a bad value shows as bad.
-const char *jsonNameOf(ZelBlendMode value) { return value < table.size() ? table.rowOf(value).jsonName : ""; }
-const char *summaryOf(ZelBlendMode value) { return value < table.size() ? table.rowOf(value).summary : ""; }
+const char *jsonNameOf(ZelBlendMode value) {
+  return value < table.size() ? table.rowOf(value).jsonName : "";
+}
+const char *summaryOf(ZelBlendMode value) {
+  return value < table.size() ? table.rowOf(value).summary : "";
+}
 
 } // namespace
 
@@ -71,15 +96,21 @@ ZelBlendMode ZelBlendMode_makeFromJson(json_object *js) {
   return table.makeFromJson(js);
 }
 
-json_object *ZelBlendMode_getJson(const ZelBlendMode value) { return json_object_new_string(jsonNameOf(value)); }
+json_object *ZelBlendMode_getJson(const ZelBlendMode value) {
+  return json_object_new_string(jsonNameOf(value));
+}
 
-char *ZelBlendMode_getSummary(const ZelBlendMode value) { return ZelTypeFamily_copy(summaryOf(value)); }
+char *ZelBlendMode_getSummary(const ZelBlendMode value) {
+  return ZelTypeFamily_copy(summaryOf(value));
+}
 
 ZelBlendMode ZelBlendMode_makeFromString(const char *string) {
   return ZelTypeFamily_makeFromString(string, ZelBlendMode_makeFromJson);
 }
 
-char *ZelBlendMode_getString(const ZelBlendMode value) { return ZelTypeFamily_getString(ZelBlendMode_getJson, value); }
+char *ZelBlendMode_getString(const ZelBlendMode value) {
+  return ZelTypeFamily_getString(ZelBlendMode_getJson, value);
+}
 
 void ZelBlendMode_retain(const ZelBlendMode) {}
 void ZelBlendMode_release(const ZelBlendMode) {}

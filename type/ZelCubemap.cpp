@@ -3,6 +3,7 @@
 #include <json-c/json.h>
 
 #include <cstdlib>
+#include <iterator>
 
 #include "ZelHeap.h"
 #include "ZelText.h"
@@ -33,7 +34,9 @@ void freeCubemap(void *pointer) {
   free(cubemap);
 }
 
-ZelImage faceOf(ZelCubemap cubemap, ZelImage ZelCubemap_struct::*field) { return cubemap ? cubemap->*field : nullptr; }
+ZelImage faceOf(ZelCubemap cubemap, ZelImage ZelCubemap_struct::*field) {
+  return cubemap ? cubemap->*field : nullptr;
+}
 
 } // namespace
 
@@ -53,12 +56,24 @@ ZelCubemap ZelCubemap_makeFromImages(ZelImage front, ZelImage left, ZelImage rig
   return cubemap;
 }
 
-ZelImage ZelCubemap_getFront(ZelCubemap cubemap) { return faceOf(cubemap, &ZelCubemap_struct::front); }
-ZelImage ZelCubemap_getLeft(ZelCubemap cubemap) { return faceOf(cubemap, &ZelCubemap_struct::left); }
-ZelImage ZelCubemap_getRight(ZelCubemap cubemap) { return faceOf(cubemap, &ZelCubemap_struct::right); }
-ZelImage ZelCubemap_getBack(ZelCubemap cubemap) { return faceOf(cubemap, &ZelCubemap_struct::back); }
-ZelImage ZelCubemap_getTop(ZelCubemap cubemap) { return faceOf(cubemap, &ZelCubemap_struct::top); }
-ZelImage ZelCubemap_getBottom(ZelCubemap cubemap) { return faceOf(cubemap, &ZelCubemap_struct::bottom); }
+ZelImage ZelCubemap_getFront(ZelCubemap cubemap) {
+  return faceOf(cubemap, &ZelCubemap_struct::front);
+}
+ZelImage ZelCubemap_getLeft(ZelCubemap cubemap) {
+  return faceOf(cubemap, &ZelCubemap_struct::left);
+}
+ZelImage ZelCubemap_getRight(ZelCubemap cubemap) {
+  return faceOf(cubemap, &ZelCubemap_struct::right);
+}
+ZelImage ZelCubemap_getBack(ZelCubemap cubemap) {
+  return faceOf(cubemap, &ZelCubemap_struct::back);
+}
+ZelImage ZelCubemap_getTop(ZelCubemap cubemap) {
+  return faceOf(cubemap, &ZelCubemap_struct::top);
+}
+ZelImage ZelCubemap_getBottom(ZelCubemap cubemap) {
+  return faceOf(cubemap, &ZelCubemap_struct::bottom);
+}
 
 ZelCubemap ZelCubemap_makeFromJson(json_object *json) {
   if (!json)
@@ -81,7 +96,9 @@ json_object *ZelCubemap_getJson(ZelCubemap cubemap) {
   return js;
 }
 
-char *ZelCubemap_getString(ZelCubemap cubemap) { return ZelTypeFamily_getString(ZelCubemap_getJson, cubemap); }
+char *ZelCubemap_getString(ZelCubemap cubemap) {
+  return ZelTypeFamily_getString(ZelCubemap_getJson, cubemap);
+}
 
 ZelCubemap ZelCubemap_makeFromString(const char *string) {
   return ZelTypeFamily_makeFromString(string, ZelCubemap_makeFromJson);
@@ -101,8 +118,12 @@ char *ZelCubemap_getSummary(ZelCubemap cubemap) {
                         sizes[3][1], sizes[4][0], sizes[4][1], sizes[5][0], sizes[5][1]);
 }
 
-void ZelCubemap_retain(ZelCubemap cubemap) { ZelRetain(cubemap); }
+void ZelCubemap_retain(ZelCubemap cubemap) {
+  ZelRetain(cubemap);
+}
 
-void ZelCubemap_release(ZelCubemap cubemap) { ZelRelease(cubemap); }
+void ZelCubemap_release(ZelCubemap cubemap) {
+  ZelRelease(cubemap);
+}
 
 } // extern "C"

@@ -18,7 +18,7 @@ typedef struct ZelCubemap_struct {
   ZelImage back;
   ZelImage top;
   ZelImage bottom;
-} *ZelCubemap;
+} * ZelCubemap;
 
 // A new cubemap (count 0) retaining each image; a null image leaves its face empty.
 ZelCubemap ZelCubemap_makeFromImages(ZelImage front, ZelImage left, ZelImage right, ZelImage back, ZelImage top,

@@ -61,7 +61,8 @@ json_object *ZelHandleRegistry_makePointerJson(const void *handle) {
   if (!handle)
     return nullptr;
   json_object *js = json_object_new_object();
-  json_object_object_add(js, "pointer", json_object_new_int64(static_cast<int64_t>(reinterpret_cast<intptr_t>(handle))));
+  json_object_object_add(js, "pointer",
+                         json_object_new_int64(static_cast<int64_t>(reinterpret_cast<intptr_t>(handle))));
   return js;
 }
 

@@ -209,8 +209,7 @@ void *readBack(ZelGlContext, ZelImage image, const ReadLayout &layout) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
   // Bounded by the buffer: a record that claims a smaller size than its texture really has
   // makes GL refuse the copy instead of writing past the buffer.
-  glGetTextureImage(image->glTextureName, 0, layout.readFormat, layout.pixelType, static_cast<GLsizei>(size),
-                    buffer);
+  glGetTextureImage(image->glTextureName, 0, layout.readFormat, layout.pixelType, static_cast<GLsizei>(size), buffer);
   if (packChanged)
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
   if (size > 3 && memcmp(buffer, sentinel, 3) == 0) {
@@ -239,16 +238,15 @@ ZelImage ZelImage_make(unsigned int glTextureName, unsigned int glInternalFormat
   return makeRecord(glTextureName, glInternalFormat, pixelsWide, pixelsHigh, nullptr, nullptr);
 }
 
-ZelImage ZelImage_makeClientOwned(unsigned int glTextureName, unsigned int glInternalFormat,
-                                  unsigned long pixelsWide, unsigned long pixelsHigh,
-                                  ZelGlTextureFreeCallback freeCallback, void *freeCallbackContext) {
+ZelImage ZelImage_makeClientOwned(unsigned int glTextureName, unsigned int glInternalFormat, unsigned long pixelsWide,
+                                  unsigned long pixelsHigh, ZelGlTextureFreeCallback freeCallback,
+                                  void *freeCallbackContext) {
   return makeClientOwned(glTextureName, glInternalFormat, pixelsWide, pixelsHigh, freeCallback, freeCallbackContext);
 }
 
 ZelImage ZelImage_makeClientOwnedGlTextureRectangle(unsigned int glTextureName, unsigned int glInternalFormat,
                                                     unsigned long pixelsWide, unsigned long pixelsHigh,
-                                                    ZelGlTextureFreeCallback freeCallback,
-                                                    void *freeCallbackContext) {
+                                                    ZelGlTextureFreeCallback freeCallback, void *freeCallbackContext) {
   ZelImage image =
       makeClientOwned(glTextureName, glInternalFormat, pixelsWide, pixelsHigh, freeCallback, freeCallbackContext);
   if (image)
@@ -277,8 +275,9 @@ ZelImage ZelImage_makeFromBufferWithStride(const void *pixels, unsigned int form
     return nullptr;
   }
 
-  const unsigned int bytesPerChannel =
-      colorDepth == ZelImageColorDepth_16 ? 2 : colorDepth == ZelImageColorDepth_32 ? 4 : 1;
+  const unsigned int bytesPerChannel = colorDepth == ZelImageColorDepth_16   ? 2
+                                       : colorDepth == ZelImageColorDepth_32 ? 4
+                                                                             : 1;
   const unsigned int pixelType = colorDepth == ZelImageColorDepth_16   ? GL_HALF_FLOAT
                                  : colorDepth == ZelImageColorDepth_32 ? GL_FLOAT
                                                                        : ZelGlTexture_getType(format);
@@ -455,7 +454,9 @@ ZelImageColorDepth ZelImage_getColorDepth(ZelImage image) {
   }
 }
 
-bool ZelImage_isPopulated(ZelImage image) { return image && image->pixelsWide && image->pixelsHigh; }
+bool ZelImage_isPopulated(ZelImage image) {
+  return image && image->pixelsWide && image->pixelsHigh;
+}
 
 ZelRectangle ZelImage_getRectangle(ZelImage image) {
   ZelRectangle rectangle{};
@@ -466,8 +467,12 @@ ZelRectangle ZelImage_getRectangle(ZelImage image) {
   return rectangle;
 }
 
-void ZelImage_retain(ZelImage image) { ZelRetain(image); }
+void ZelImage_retain(ZelImage image) {
+  ZelRetain(image);
+}
 
-void ZelImage_release(ZelImage image) { ZelRelease(image); }
+void ZelImage_release(ZelImage image) {
+  ZelRelease(image);
+}
 
 } // extern "C"

@@ -32,15 +32,15 @@ struct ZelImageCpuCache;
 // the scene code; only this module and its makers write them (and callers that made a new
 // image may set scaleFactor before sharing it).
 typedef struct ZelImage_struct {
-  unsigned int glTextureName;     // nonzero in every made image
-  unsigned int glInternalFormat;  // GL_RGBA, GL_RGBA16F_ARB, GL_LUMINANCE8, GL_DEPTH_COMPONENT, ...
-  unsigned long glTextureTarget;  // GL_TEXTURE_2D, or GL_TEXTURE_RECTANGLE for rectangle images
-  unsigned long pixelsWide;       // nonzero in every made image
-  unsigned long pixelsHigh;       // nonzero in every made image
-  float scaleFactor;              // pixels per point; 1 unless set
-  void *freeCallbackContext;      // the caller's context for a client-owned texture, else null
-  struct ZelImageCpuCache *cpu;   // made with the record; its queue and copies on first need
-} *ZelImage;
+  unsigned int glTextureName;    // nonzero in every made image
+  unsigned int glInternalFormat; // GL_RGBA, GL_RGBA16F_ARB, GL_LUMINANCE8, GL_DEPTH_COMPONENT, ...
+  unsigned long glTextureTarget; // GL_TEXTURE_2D, or GL_TEXTURE_RECTANGLE for rectangle images
+  unsigned long pixelsWide;      // nonzero in every made image
+  unsigned long pixelsHigh;      // nonzero in every made image
+  float scaleFactor;             // pixels per point; 1 unless set
+  void *freeCallbackContext;     // the caller's context for a client-owned texture, else null
+  struct ZelImageCpuCache *cpu;  // made with the record; its queue and copies on first need
+} * ZelImage;
 
 // Frees a CPU buffer that an image took over (ZelImage_makeFromBuffer); called once, with the
 // buffer's address, when the image is freed.
@@ -59,15 +59,14 @@ ZelImage ZelImage_make(unsigned int glTextureName, unsigned int glInternalFormat
 // Wraps a texture the caller owns: when the last pool reference to it goes, the pool hands
 // it to freeCallback (with freeCallbackContext) instead of recycling it. A null callback logs
 // and gives null (checked before the zero checks).
-ZelImage ZelImage_makeClientOwned(unsigned int glTextureName, unsigned int glInternalFormat,
-                                  unsigned long pixelsWide, unsigned long pixelsHigh,
-                                  ZelGlTextureFreeCallback freeCallback, void *freeCallbackContext);
+ZelImage ZelImage_makeClientOwned(unsigned int glTextureName, unsigned int glInternalFormat, unsigned long pixelsWide,
+                                  unsigned long pixelsHigh, ZelGlTextureFreeCallback freeCallback,
+                                  void *freeCallbackContext);
 
 // The same for a rectangle-target texture; the image's target is GL_TEXTURE_RECTANGLE.
 ZelImage ZelImage_makeClientOwnedGlTextureRectangle(unsigned int glTextureName, unsigned int glInternalFormat,
                                                     unsigned long pixelsWide, unsigned long pixelsHigh,
-                                                    ZelGlTextureFreeCallback freeCallback,
-                                                    void *freeCallbackContext);
+                                                    ZelGlTextureFreeCallback freeCallback, void *freeCallbackContext);
 
 // ZelImage_makeFromBufferWithStride with tightly packed rows (bytesPerRow 0).
 ZelImage ZelImage_makeFromBuffer(const void *pixels, unsigned int format, unsigned int pixelsWide,

@@ -27,7 +27,9 @@ struct Row {
 constexpr Row rows[] = {{"8bpc", 8}, {"16bpc", 16}, {"32bpc", 32}};
 constexpr uint32_t rowCount = sizeof rows / sizeof rows[0];
 
-const char *jsonNameOf(ZelImageColorDepth value) { return value < rowCount ? rows[value].jsonName : ""; }
+const char *jsonNameOf(ZelImageColorDepth value) {
+  return value < rowCount ? rows[value].jsonName : "";
+}
 
 constexpr ZelImageColorDepth allowed[] = {ZelImageColorDepth_8, ZelImageColorDepth_16, ZelImageColorDepth_32};
 
@@ -68,8 +70,7 @@ void ZelImageColorDepth_release(const ZelImageColorDepth) {}
 
 ZEL_ENUMERATION_ALLOWED_VALUES(ZelImageColorDepth, allowed)
 
-extern "C" unsigned int ZelImageColorDepth_getGlInternalFormat(unsigned int baseFormat,
-                                                             ZelImageColorDepth colorDepth) {
+extern "C" unsigned int ZelImageColorDepth_getGlInternalFormat(unsigned int baseFormat, ZelImageColorDepth colorDepth) {
   // Column 0 is 8 bits, 1 half floats, 2 floats; any other depth counts as 8 bits.
   const int column = colorDepth == ZelImageColorDepth_16 ? 1 : colorDepth == ZelImageColorDepth_32 ? 2 : 0;
   static constexpr unsigned int rgb[] = {GL_RGB, GL_RGB16F_ARB, GL_RGB32F_ARB};

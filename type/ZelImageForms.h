@@ -57,19 +57,17 @@ ZelImage ZelImage_makeFromString(const char *string);
 // Asks the provider for a rectangle texture of the JSON's size and fills it from the surface
 // named by the JSON. Writes the JSON's size to the two outputs as it reads them (each may be
 // null) and the looked-up surface to *outputIOSurface (a new handle the caller releases
-// with ZelSurface_release; null when the lookup failed). Returns the provider's texture, or
-// 0 when a key is missing or the provider gave none. Does not signal the surface: the
-// caller does once it is done with it.
-unsigned int ZelImage_resolveInterprocessJsonUsingTextureProvider(struct json_object *json,
-                                                                  ZelImageTextureProvider textureProvider,
-                                                                  void *providerContext,
-                                                                  unsigned long *outputPixelsWide,
-                                                                  unsigned long *outputPixelsHigh,
-                                                                  ZelSurface *outputIOSurface);
+// with ZelSurface_release, or null when no output is given or the lookup failed). Signals the
+// surface once it is copied. Returns the provider's texture (even when the lookup failed),
+// or 0 when a key is missing or the provider gave none.
+unsigned int
+ZelImage_resolveInterprocessJsonUsingTextureProvider(struct json_object *json, ZelImageTextureProvider textureProvider,
+                                                     void *providerContext, unsigned long *outputPixelsWide,
+                                                     unsigned long *outputPixelsHigh, ZelSurface *outputIOSurface);
 
 // Fills the caller's rectangle texture (of pixelsWide x pixelsHigh) from the surface: copied
 // when the sizes match, else drawn stretched into it. *outputIOSurface receives the surface
-// as above. True on success.
+// as above, and is signalled once copied. True on success.
 bool ZelImage_resolveInterprocessJsonUsingClientTexture(struct json_object *json, unsigned int texture,
                                                         unsigned long pixelsWide, unsigned long pixelsHigh,
                                                         ZelSurface *outputIOSurface);

@@ -22,20 +22,32 @@ constexpr ZelImageWrapMode allowed[] = {ZelImageWrapMode_None, ZelImageWrapMode_
                                         ZelImageWrapMode_MirroredRepeat};
 
 // Values outside the table write "" rather than the fallback's name, so a bad value shows as bad.
-const char *jsonNameOf(ZelImageWrapMode value) { return value < table.size() ? table.rowOf(value).jsonName : ""; }
-const char *summaryOf(ZelImageWrapMode value) { return value < table.size() ? table.rowOf(value).summary : ""; }
+const char *jsonNameOf(ZelImageWrapMode value) {
+  return value < table.size() ? table.rowOf(value).jsonName : "";
+}
+const char *summaryOf(ZelImageWrapMode value) {
+  return value < table.size() ? table.rowOf(value).summary : "";
+}
 
 } // namespace
 
 extern "C" {
 
-ZelImageWrapMode ZelImageWrapMode_makeFromJson(json_object *js) { return table.makeFromJson(js); }
+ZelImageWrapMode ZelImageWrapMode_makeFromJson(json_object *js) {
+  return table.makeFromJson(js);
+}
 
-json_object *ZelImageWrapMode_getJson(const ZelImageWrapMode value) { return json_object_new_string(jsonNameOf(value)); }
+json_object *ZelImageWrapMode_getJson(const ZelImageWrapMode value) {
+  return json_object_new_string(jsonNameOf(value));
+}
 
-char *ZelImageWrapMode_getSummary(const ZelImageWrapMode value) { return ZelTypeFamily_copy(summaryOf(value)); }
+char *ZelImageWrapMode_getSummary(const ZelImageWrapMode value) {
+  return ZelTypeFamily_copy(summaryOf(value));
+}
 
-ZelImageWrapMode ZelImageWrapMode_makeFromString(const char *string) { return table.makeFromString(string); }
+ZelImageWrapMode ZelImageWrapMode_makeFromString(const char *string) {
+  return table.makeFromString(string);
+}
 
 char *ZelImageWrapMode_getString(const ZelImageWrapMode value) {
   return ZelTypeFamily_getString(ZelImageWrapMode_getJson, value);

@@ -13,9 +13,9 @@ extern "C" {
 struct json_object;
 
 typedef enum ZelImageWrapMode : uint32_t {
-  ZelImageWrapMode_None = 0,         // "none": transparent outside (GL_CLAMP_TO_BORDER)
-  ZelImageWrapMode_ClampEdge = 1,    // "clamp": GL_CLAMP_TO_EDGE
-  ZelImageWrapMode_Repeat = 2,       // "repeat": GL_REPEAT
+  ZelImageWrapMode_None = 0,           // "none": transparent outside (GL_CLAMP_TO_BORDER)
+  ZelImageWrapMode_ClampEdge = 1,      // "clamp": GL_CLAMP_TO_EDGE
+  ZelImageWrapMode_Repeat = 2,         // "repeat": GL_REPEAT
   ZelImageWrapMode_MirroredRepeat = 3, // "mirror": GL_MIRRORED_REPEAT
 } ZelImageWrapMode;
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -23,11 +24,12 @@
 #include "ZelText.h"
 #include "ZelTypeFamily.h"
 
-ZEL_MODULE_DETAILS(ZelMesh, R"({ "title" : "Mesh", "description" : "A 3D shape represented by a set of vertices )"
-                            R"(with associated normals and other per-vertex data.", "keywords" : [ "mesh", "vertex" ], )"
-                            R"("version" : "1.0.0", "dependencies" : [ "ZelColor", "ZelPoint2d", "ZelPoint3d", )"
-                            R"("ZelPoint4d", "ZelList_ZelColor", "ZelList_ZelPoint2d", "ZelList_ZelPoint3d", "ZelText", )"
-                            R"("ZelTransform", "ZelGlContext", "ZelGlPool" ] })");
+ZEL_MODULE_DETAILS(ZelMesh,
+                   R"({ "title" : "Mesh", "description" : "A 3D shape represented by a set of vertices )"
+                   R"(with associated normals and other per-vertex data.", "keywords" : [ "mesh", "vertex" ], )"
+                   R"("version" : "1.0.0", "dependencies" : [ "ZelColor", "ZelPoint2d", "ZelPoint3d", )"
+                   R"("ZelPoint4d", "ZelList_ZelColor", "ZelList_ZelPoint2d", "ZelList_ZelPoint3d", "ZelText", )"
+                   R"("ZelTransform", "ZelGlContext", "ZelGlPool" ] })");
 
 // A mesh is changed only by the code that made it, before it is shared, but reading the CPU
 // buffers of a GPU-only mesh fills them in: that, and the matching uploads, happen under this
@@ -143,7 +145,9 @@ void uploadLocked(ZelMesh mesh) {
   });
 }
 
-bool hasElementsOnGpu(ZelMesh mesh) { return mesh->elementBuffer && mesh->elementBufferSize; }
+bool hasElementsOnGpu(ZelMesh mesh) {
+  return mesh->elementBuffer && mesh->elementBufferSize;
+}
 
 // Whether some attribute exists on the GPU only. Read with the lock held.
 bool needsDownload(ZelMesh mesh) {
@@ -203,7 +207,9 @@ float *copyBlock(const void *data, size_t bytes) {
   return static_cast<float *>(copy);
 }
 
-unsigned long elementsOrVertices(ZelMesh mesh) { return mesh->elementCount ? mesh->elementCount : mesh->vertexCount; }
+unsigned long elementsOrVertices(ZelMesh mesh) {
+  return mesh->elementCount ? mesh->elementCount : mesh->vertexCount;
+}
 
 unsigned long completeCount(ZelMesh_ElementAssemblyMethod method, unsigned long n) {
   switch (method) {
@@ -311,10 +317,11 @@ constexpr Face cubeFaces[] = {
     {{0, 1, 0}, {{-0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {-0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}}},
     {{0, 0, -1}, {{0.5f, -0.5f, -0.5f}, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f}}},
 };
+constexpr Face quadFace = {{0, 0, 1}, {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}}};
 constexpr float faceTextureCoordinates[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
 constexpr unsigned int faceElements[6] = {2, 0, 1, 1, 3, 2};
 
-// Fills a shared mesh's record from faces (the quads use the front face alone) and uploads it.
+// Fills a shared mesh's record from faces and uploads it.
 ZelMesh makeSharedFromFaces(const Face *faces, unsigned int faceCount, bool withNormals) {
   ZelMesh mesh = makeRecord(Registration::Singleton);
   const unsigned int vertexCount = faceCount * 4, elementCount = faceCount * 6;
@@ -369,9 +376,8 @@ public:
   template <class Make> ZelMesh get(Make make) {
     if (ZelMesh mesh = m_mesh.load(std::memory_order_acquire))
       return mesh;
-    ZelGlContext_perform([&](ZelGlContext) {
-      std::call_once(m_once, [&] { m_mesh.store(make(), std::memory_order_release); });
-    });
+    ZelGlContext_perform(
+        [&](ZelGlContext) { std::call_once(m_once, [&] { m_mesh.store(make(), std::memory_order_release); }); });
     return m_mesh.load(std::memory_order_acquire);
   }
 
@@ -501,12 +507,12 @@ ZelMesh ZelMesh_makePlane(unsigned int columns, unsigned int rows) {
 
 ZelMesh ZelMesh_makeQuad(void) {
   static SharedMesh sharedQuadWithNormals;
-  return sharedQuadWithNormals.get([] { return makeSharedFromFaces(cubeFaces, 1, true); });
+  return sharedQuadWithNormals.get([] { return makeSharedFromFaces(&quadFace, 1, true); });
 }
 
 ZelMesh ZelMesh_makeQuadWithoutNormals(void) {
   static SharedMesh sharedQuadWithoutNormals;
-  return sharedQuadWithoutNormals.get([] { return makeSharedFromFaces(cubeFaces, 1, false); });
+  return sharedQuadWithoutNormals.get([] { return makeSharedFromFaces(&quadFace, 1, false); });
 }
 
 ZelMesh ZelMesh_makeEquilateralTriangle(void) {
@@ -643,21 +649,27 @@ ZelMesh_ElementAssemblyMethod ZelMesh_getElementAssemblyMethod(ZelMesh mesh) {
   return mesh ? mesh->elementAssemblyMethod : ZelMesh_IndividualTriangles;
 }
 
-ZelMesh_FaceCulling ZelMesh_getFaceCulling(ZelMesh mesh) { return mesh ? mesh->faceCulling : ZelMesh_FaceCulling_None; }
+ZelMesh_FaceCulling ZelMesh_getFaceCulling(ZelMesh mesh) {
+  return mesh ? mesh->faceCulling : ZelMesh_FaceCulling_None;
+}
 
 void ZelMesh_setFaceCulling(ZelMesh mesh, ZelMesh_FaceCulling faceCulling) {
   if (mesh)
     mesh->faceCulling = faceCulling;
 }
 
-double ZelMesh_getPrimitiveSize(ZelMesh mesh) { return mesh ? mesh->primitiveSize : 0; }
+double ZelMesh_getPrimitiveSize(ZelMesh mesh) {
+  return mesh ? mesh->primitiveSize : 0;
+}
 
 void ZelMesh_setPrimitiveSize(ZelMesh mesh, double primitiveSize) {
   if (mesh)
     mesh->primitiveSize = primitiveSize;
 }
 
-unsigned int ZelMesh_getElementBufferSize(ZelMesh mesh) { return mesh ? mesh->elementBufferSize : 0; }
+unsigned int ZelMesh_getElementBufferSize(ZelMesh mesh) {
+  return mesh ? mesh->elementBufferSize : 0;
+}
 
 unsigned int ZelMesh_getFaceCullingGL(ZelMesh mesh) {
   if (!mesh)
@@ -734,21 +746,33 @@ ZelBox ZelMesh_bounds(ZelMesh mesh, const float matrix[16]) {
   return box;
 }
 
-bool ZelMesh_isPopulated(ZelMesh mesh) { return mesh && mesh->vertexCount; }
+bool ZelMesh_isPopulated(ZelMesh mesh) {
+  return mesh && mesh->vertexCount;
+}
 
-json_object *ZelMesh_getJson(ZelMesh mesh) { return ZelHandleRegistry_makePointerJson(mesh); }
+json_object *ZelMesh_getJson(ZelMesh mesh) {
+  return ZelHandleRegistry_makePointerJson(mesh);
+}
 
-json_object *ZelMesh_getInterprocessJson(ZelMesh mesh) { return ZelMesh_getJson(mesh); }
+json_object *ZelMesh_getInterprocessJson(ZelMesh mesh) {
+  return ZelMesh_getJson(mesh);
+}
 
 ZelMesh ZelMesh_makeFromJson(json_object *json) {
   return static_cast<ZelMesh>(ZelHandleRegistry_resolvePointerJson(json, ZelHandleKind_Mesh, "mesh"));
 }
 
-ZelMesh ZelMesh_makeFromString(const char *string) { return ZelTypeFamily_makeFromString(string, ZelMesh_makeFromJson); }
+ZelMesh ZelMesh_makeFromString(const char *string) {
+  return ZelTypeFamily_makeFromString(string, ZelMesh_makeFromJson);
+}
 
-char *ZelMesh_getString(ZelMesh mesh) { return ZelTypeFamily_getString(ZelMesh_getJson, mesh); }
+char *ZelMesh_getString(ZelMesh mesh) {
+  return ZelTypeFamily_getString(ZelMesh_getJson, mesh);
+}
 
-char *ZelMesh_getInterprocessString(ZelMesh mesh) { return ZelMesh_getString(mesh); }
+char *ZelMesh_getInterprocessString(ZelMesh mesh) {
+  return ZelMesh_getString(mesh);
+}
 
 char *ZelMesh_getSummary(ZelMesh mesh) {
   if (!mesh)
@@ -796,8 +820,12 @@ char *ZelMesh_getSummary(ZelMesh mesh) {
   return summary;
 }
 
-void ZelMesh_retain(ZelMesh mesh) { ZelRetain(mesh); }
+void ZelMesh_retain(ZelMesh mesh) {
+  ZelRetain(mesh);
+}
 
-void ZelMesh_release(ZelMesh mesh) { ZelRelease(mesh); }
+void ZelMesh_release(ZelMesh mesh) {
+  ZelRelease(mesh);
+}
 
 } // extern "C"

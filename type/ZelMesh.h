@@ -57,17 +57,17 @@ typedef struct ZelMesh_struct {
   unsigned int elementCount; // 0: the vertices are used in order
   unsigned int *elements;    // or null
   ZelMesh_ElementAssemblyMethod elementAssemblyMethod;
-  double primitiveSize;      // width of lines and size of points
+  double primitiveSize; // width of lines and size of points
   ZelMesh_FaceCulling faceCulling;
   unsigned int combinedBuffer;     // pooled GL array buffer; 0: not on the GPU
   unsigned int combinedBufferSize; // bytes
-  unsigned long normalOffset;             // byte offsets into combinedBuffer; 0: absent
+  unsigned long normalOffset;      // byte offsets into combinedBuffer; 0: absent
   unsigned long textureCoordinateOffset;
   unsigned long colorOffset;
   unsigned int elementBuffer;      // pooled GL element array buffer; 0: none
   unsigned int elementBufferSize;  // elementCount x 4 bytes
   struct ZelMeshPrivate *private_; // guards the download of missing CPU buffers
-} *ZelMesh;
+} * ZelMesh;
 
 // --- Construction ---
 
@@ -92,8 +92,7 @@ ZelMesh ZelMesh_makeFromGPUBuffers(unsigned int vertexCount, unsigned int combin
                                    unsigned int combinedBufferSize, unsigned long normalOffset,
                                    unsigned long textureCoordinateOffset, unsigned long colorOffset,
                                    unsigned int elementCount, unsigned int elementBuffer,
-                                   unsigned int elementBufferSize,
-                                   ZelMesh_ElementAssemblyMethod elementAssemblyMethod);
+                                   unsigned int elementBufferSize, ZelMesh_ElementAssemblyMethod elementAssemblyMethod);
 
 // A new mesh (count 0) without elements from the first points of the list that make whole
 // primitives of the method, at z 0 for 2D points, with normals (0, 0, 1) and, when colours
@@ -148,8 +147,7 @@ void ZelMesh_getGPUBuffers(ZelMesh mesh, unsigned int *vertexCount, unsigned int
 // mesh's current one unless it is the same pointer), gives both GPU buffers back and
 // uploads again.
 void ZelMesh_setCPUBuffers(ZelMesh mesh, unsigned int vertexCount, float *positions, float *normals,
-                           float *textureCoordinates, float *colors, unsigned int elementCount,
-                           unsigned int *elements);
+                           float *textureCoordinates, float *colors, unsigned int elementCount, unsigned int *elements);
 
 // Frees the CPU texture coordinates and marks them absent on the GPU.
 void ZelMesh_removeTextureCoordinates(ZelMesh mesh);

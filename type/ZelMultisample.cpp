@@ -47,20 +47,28 @@ ZelMultisample ZelMultisample_makeFromJson(json_object *js) {
   return ZelMultisample_Off;
 }
 
-json_object *ZelMultisample_getJson(const ZelMultisample value) { return json_object_new_string(rowOf(value).jsonName); }
+json_object *ZelMultisample_getJson(const ZelMultisample value) {
+  return json_object_new_string(rowOf(value).jsonName);
+}
 
-char *ZelMultisample_getSummary(const ZelMultisample value) { return ZelTypeFamily_copy(rowOf(value).summary); }
+char *ZelMultisample_getSummary(const ZelMultisample value) {
+  return ZelTypeFamily_copy(rowOf(value).summary);
+}
 
 ZelMultisample ZelMultisample_makeFromString(const char *string) {
   return ZelTypeFamily_makeFromString(string, ZelMultisample_makeFromJson);
 }
 
-char *ZelMultisample_getString(const ZelMultisample value) { return ZelTypeFamily_getString(ZelMultisample_getJson, value); }
+char *ZelMultisample_getString(const ZelMultisample value) {
+  return ZelTypeFamily_getString(ZelMultisample_getJson, value);
+}
 
 void ZelMultisample_retain(const ZelMultisample) {}
 void ZelMultisample_release(const ZelMultisample) {}
 
-bool ZelMultisample_areEqual(const ZelMultisample a, const ZelMultisample b) { return a == b; }
+bool ZelMultisample_areEqual(const ZelMultisample a, const ZelMultisample b) {
+  return a == b;
+}
 
 bool ZelMultisample_isLessThan(const ZelMultisample a, const ZelMultisample b) {
   return static_cast<uint32_t>(a) < static_cast<uint32_t>(b);

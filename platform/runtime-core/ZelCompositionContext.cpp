@@ -444,7 +444,7 @@ extern "C" unsigned long zelGetNodeIndexForPort(ZelCompositionState *state, cons
 
 extern "C" uint64_t zelGetNextEventId(ZelCompositionState *) { return ++lastEventId; }
 
-extern "C" void zelLockNodes(ZelCompositionState *state, unsigned long *nodeIndices, unsigned long count,
+extern "C" void zelLockNodes(ZelCompositionState *state, const unsigned long *nodeIndices, unsigned long count,
                              uint64_t eventId) {
   ZelCompositionContext *c = contextOf(state);
   if (!c || !c->claims) {
@@ -454,7 +454,7 @@ extern "C" void zelLockNodes(ZelCompositionState *state, unsigned long *nodeIndi
   c->claims->claim(nodeIndices, count, eventId);
 }
 
-extern "C" void zelUnlockNodes(ZelCompositionState *state, unsigned long *nodeIndices, unsigned long count) {
+extern "C" void zelUnlockNodes(ZelCompositionState *state, const unsigned long *nodeIndices, unsigned long count) {
   ZelCompositionContext *c = contextOf(state);
   if (c && c->claims)
     c->claims->release(nodeIndices, count);
@@ -593,10 +593,10 @@ extern "C" bool zelIsPaused(ZelCompositionState *state) {
 extern "C" void zelSpunOffExecutingEvent(ZelCompositionContext *c, uint64_t eventId) {
   if (!c)
     return;
+  // The trigger function marks the event before it schedules the worker, so the event's
+  // record may not exist yet: make it here.
   std::lock_guard lock(c->eventsMutex);
-  auto it = c->events.find(eventId);
-  if (it != c->events.end())
-    it->second.spunOff = true;
+  c->events[eventId].spunOff = true;
 }
 
 // --- Telemetry ------------------------------------------------------------------------------

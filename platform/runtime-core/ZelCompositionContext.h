@@ -107,9 +107,9 @@ unsigned long zelGetNodeIndexForPort(struct ZelCompositionState *state, const ch
 
 // A new event id, never 0 and never repeated within the process.
 uint64_t zelGetNextEventId(struct ZelCompositionState *state);
-void zelLockNodes(struct ZelCompositionState *state, unsigned long *nodeIndices, unsigned long count,
+void zelLockNodes(struct ZelCompositionState *state, const unsigned long *nodeIndices, unsigned long count,
                   uint64_t eventId);
-void zelUnlockNodes(struct ZelCompositionState *state, unsigned long *nodeIndices, unsigned long count);
+void zelUnlockNodes(struct ZelCompositionState *state, const unsigned long *nodeIndices, unsigned long count);
 void zelLockNode(struct ZelCompositionState *state, unsigned long nodeIndex, uint64_t eventId);
 void zelUnlockNode(struct ZelCompositionState *state, unsigned long nodeIndex);
 

@@ -1,0 +1,74 @@
+// Moving a 1920 x 1080 picture between the CPU and the GPU, and copying it on the GPU.
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "ZelGlContext.h"
+#include "ZelImage.h"
+
+namespace {
+
+constexpr unsigned int width = 1920, height = 1080;
+constexpr size_t bytes = static_cast<size_t>(width) * height * 4;
+
+const std::vector<unsigned char> &picture() {
+  static std::vector<unsigned char> pixels = [] {
+    std::vector<unsigned char> p(bytes);
+    for (size_t i = 0; i < bytes; ++i)
+      p[i] = static_cast<unsigned char>(i * 13 + 1);
+    return p;
+  }();
+  return pixels;
+}
+
+// A new image (retained) uploaded from a fresh copy of the picture.
+ZelImage upload() {
+  void *pixels = malloc(bytes);
+  memcpy(pixels, picture().data(), bytes);
+  ZelImage image = ZelImage_makeFromBuffer(pixels, GL_BGRA, width, height, ZelImageColorDepth_8, free);
+  ZelImage_retain(image);
+  return image;
+}
+
+void finishGl() {
+  ZelGlContext_perform([](ZelGlContext) { glFinish(); });
+}
+
+void BM_ImageMakeFromBuffer(benchmark::State &state) {
+  for (auto _ : state) {
+    ZelImage image = upload();
+    finishGl();
+    ZelImage_release(image);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_ImageMakeFromBuffer)->Unit(benchmark::kMillisecond);
+
+void BM_ImageMakeFromBufferAndReadBack(benchmark::State &state) {
+  for (auto _ : state) {
+    ZelImage image = upload();
+    // RGBA is not the uploaded format, so this is a real GPU read.
+    benchmark::DoNotOptimize(ZelImage_getBuffer(image, GL_RGBA));
+    ZelImage_release(image);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes * 2));
+}
+BENCHMARK(BM_ImageMakeFromBufferAndReadBack)->Unit(benchmark::kMillisecond);
+
+void BM_ImageCopyOnGpu(benchmark::State &state) {
+  ZelImage image = upload();
+  for (auto _ : state) {
+    ZelImage copy = ZelImage_makeCopy(image, false, 0, 0, false);
+    ZelImage_retain(copy);
+    finishGl();
+    ZelImage_release(copy);
+  }
+  ZelImage_release(image);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_ImageCopyOnGpu)->Unit(benchmark::kMillisecond);
+
+} // namespace

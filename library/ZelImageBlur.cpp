@@ -1,0 +1,432 @@
+#include "ZelImageBlur.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <numbers>
+
+#include "ZelHeap.h"
+#include "ZelImageRenderer.h"
+
+namespace {
+
+// The sources name their images through the image macros, so a rectangle-target source is
+// sampled as a rectangle texture (the shader recompiles for it).
+const char *const kBlurFragment = R"(#version 120
+varying vec2 fragmentTextureCoordinate;
+#include "ZelGlslRandom.glsl"
+#include "ZelGlslHsl.glsl"
+//uniform ZelImage texture;
+uniform vec4 _texture_imgRect;
+uniform vec2 _texture_imgSize;
+uniform bool _texture_flip;
+//uniform ZelImage mask;
+uniform vec4 _mask_imgRect;
+uniform vec2 _mask_imgSize;
+uniform bool _mask_flip;
+uniform bool hasMask;
+uniform sampler2D gaussianWeights;
+uniform float gaussianWeightCount;
+uniform float quality;
+uniform float inset;
+uniform float width;
+uniform float height;
+uniform vec2 direction;
+uniform bool radial;
+uniform int symmetry;
+uniform bool zoom;
+uniform vec2 center;
+uniform float aspectRatio;
+
+vec4 blurSample(vec2 coordinate)
+{
+	if (inset > 0. && (coordinate.x < 0. || coordinate.x > 1. || coordinate.y < 0. || coordinate.y > 1.))
+		return vec4(0.);
+	return IMG_NORM_PIXEL(texture, coordinate);
+}
+
+float weightAt(float j)
+{
+	return texture2D(gaussianWeights, vec2((j + 0.5) / gaussianWeightCount, 0.5)).r;
+}
+
+vec2 rotated(vec2 v, float angle)
+{
+	float c = cos(angle);
+	float s = sin(angle);
+	return vec2(v.x * c - v.y * s, v.x * s + v.y * c);
+}
+
+void main()
+{
+	vec2 uv = fragmentTextureCoordinate;
+	uv.x = (uv.x - inset / width) * width / (width - 2. * inset);
+	uv.y = (uv.y - inset / height) * height / (height - 2. * inset);
+	vec2 dir = direction;
+	if (zoom)
+		dir = dir * (uv - center);
+	float s = 1.;
+	if (hasMask)
+	{
+		s = ZelGlsl_rgbToHsl(IMG_NORM_PIXEL(mask, uv).rgb).z;
+		dir = dir * s;
+	}
+	float iterations = ceil(gaussianWeightCount * quality);
+	vec2 fuzz = vec2(0.);
+	if (quality < 0.75)
+	{
+		fuzz = ZelGlsl_random2D2D(uv);
+		if (symmetry == 0)
+			fuzz = fuzz * 0.5;
+		else if (symmetry == 1)
+			fuzz = fuzz * -0.5;
+		else
+			fuzz = fuzz - vec2(0.5);
+		fuzz = fuzz * dir * gaussianWeightCount * 2. / (1. + iterations);
+	}
+	float w0 = weightAt(0.);
+	vec4 sum = blurSample(uv + fuzz) * w0;
+	float total = w0;
+	for (int k = 1; k < 16384; ++k)
+	{
+		if (float(k) >= iterations)
+			break;
+		float j = floor(float(k) / quality);
+		float w = weightAt(j);
+		if (radial)
+		{
+			vec2 n = uv - center;
+			n.y /= aspectRatio;
+			float d = distance(uv, center) * direction.x * s;
+			if (symmetry == 0 || symmetry == 2)
+			{
+				vec2 r = rotated(n, j * d);
+				r.y *= aspectRatio;
+				sum += w * blurSample(r + center + fuzz);
+				total += w;
+			}
+			if (symmetry == 1 || symmetry == 2)
+			{
+				vec2 r = rotated(n, -j * d);
+				r.y *= aspectRatio;
+				sum += w * blurSample(r + center + fuzz);
+				total += w;
+			}
+		}
+		else
+		{
+			if (symmetry == 0 || symmetry == 2)
+			{
+				sum += w * blurSample(uv + dir * j + fuzz);
+				total += w;
+			}
+			if (symmetry == 1 || symmetry == 2)
+			{
+				sum += w * blurSample(uv - dir * j + fuzz);
+				total += w;
+			}
+		}
+	}
+	gl_FragColor = sum / total;
+}
+)";
+
+const char *const kDiscFragment = R"(#version 120
+varying vec2 fragmentTextureCoordinate;
+#include "ZelGlslRandom.glsl"
+#include "ZelGlslHsl.glsl"
+//uniform ZelImage texture;
+uniform vec4 _texture_imgRect;
+uniform vec2 _texture_imgSize;
+uniform bool _texture_flip;
+//uniform ZelImage mask;
+uniform vec4 _mask_imgRect;
+uniform vec2 _mask_imgSize;
+uniform bool _mask_flip;
+uniform bool hasMask;
+uniform float radius;
+uniform float quality;
+uniform float inset;
+uniform float width;
+uniform float height;
+
+vec4 blurSample(vec2 coordinate)
+{
+	if (inset > 0. && (coordinate.x < 0. || coordinate.x > 1. || coordinate.y < 0. || coordinate.y > 1.))
+		return vec4(0.);
+	return IMG_NORM_PIXEL(texture, coordinate);
+}
+
+void main()
+{
+	vec2 uv = fragmentTextureCoordinate;
+	float delta = fwidth(uv.x) * width / 2.;
+	uv.x = (uv.x - inset / width) * width / (width - 2. * inset);
+	uv.y = (uv.y - inset / height) * height / (height - 2. * inset);
+	float r = radius;
+	if (hasMask)
+		r *= ZelGlsl_rgbToHsl(IMG_NORM_PIXEL(mask, uv).rgb).z;
+	vec2 fuzz = vec2(0.);
+	if (quality < 0.75)
+		fuzz = (ZelGlsl_random2D2D(uv) - vec2(0.5)) * (0.75 - quality) * r / vec2(width, height) / 0.75;
+	float steps = ceil(r * quality);
+	vec4 sum = vec4(0.);
+	float total = 0.;
+	for (int xi = 0; xi < 4096; ++xi)
+	{
+		float x = float(xi);
+		if (x > steps)
+			break;
+		for (int yi = 0; yi < 4096; ++yi)
+		{
+			float y = float(yi);
+			if (y > steps)
+				break;
+			float f = 1. - smoothstep(r - delta, r + delta, length(vec2(x, y) / quality));
+			float sx = x / quality / width;
+			float sy = y / quality / height;
+			sum += f * blurSample(uv + vec2(sx, sy) + fuzz);
+			total += f;
+			if (x > 0.)
+			{
+				sum += f * blurSample(uv + vec2(-sx, sy) + fuzz);
+				total += f;
+			}
+			if (y > 0.)
+			{
+				sum += f * blurSample(uv + vec2(sx, -sy) + fuzz);
+				total += f;
+			}
+			if (x > 0. && y > 0.)
+			{
+				sum += f * blurSample(uv + vec2(-sx, -sy) + fuzz);
+				total += f;
+			}
+		}
+	}
+	gl_FragColor = total > 0. ? sum / total : blurSample(uv);
+}
+)";
+
+void freeBlur(void *pointer) {
+  auto blur = static_cast<ZelImageBlur>(pointer);
+  ZelRelease(blur->blurShader);
+  ZelRelease(blur->discBlurShader);
+  free(blur);
+}
+
+ZelShader makeFragmentShader(const char *name, const char *fragment) {
+  ZelShader shader = ZelShader_make(name);
+  ZelShader_addSource(shader, ZelMesh_IndividualTriangles, nullptr, nullptr, fragment);
+  ZelRetain(shader);
+  return shader;
+}
+
+// The weights as a one-pixel-high 32-bit luminance image, count 0.
+ZelImage makeWeightsImage(const std::vector<float> &weights) {
+  auto buffer = static_cast<float *>(malloc(weights.size() * sizeof(float)));
+  if (!buffer)
+    return nullptr;
+  std::copy(weights.begin(), weights.end(), buffer);
+  ZelImage image =
+      ZelImage_makeFromBuffer(buffer, GL_LUMINANCE, (unsigned int)weights.size(), 1, ZelImageColorDepth_32, free);
+  if (!image)
+    free(buffer);
+  return image;
+}
+
+void setCommonUniforms(ZelShader shader, ZelImage image, ZelImage mask, double inset, uint32_t width,
+                       uint32_t height) {
+  ZelShader_setUniform_ZelReal(shader, "inset", inset);
+  ZelShader_setUniform_ZelReal(shader, "width", width);
+  ZelShader_setUniform_ZelReal(shader, "height", height);
+  ZelShader_setUniform_ZelImage(shader, "texture", image);
+  ZelShader_setUniform_ZelImage(shader, "mask", mask);
+  ZelShader_setUniform_ZelBoolean(shader, "hasMask", mask != nullptr);
+}
+
+struct LinePass {
+  int32_t symmetry = 2;
+  bool radial = false;
+  bool zoom = false;
+  ZelPoint2d center = {0, 0};
+  ZelPoint2d direction = {0, 0};
+};
+
+// One pass of the weighted-line kernel over image into a new image of the expanded size.
+ZelImage renderLinePass(ZelImageBlur blur, ZelImage image, ZelImage mask, ZelImage weights, size_t weightCount,
+                        double quality, bool expandBounds, const LinePass &pass) {
+  const double inset = expandBounds ? (double)(weightCount - 1) : 0;
+  const uint32_t width = (uint32_t)(image->pixelsWide + 2 * (unsigned long)inset);
+  const uint32_t height = (uint32_t)(image->pixelsHigh + 2 * (unsigned long)inset);
+  ZelShader shader = blur->blurShader;
+  setCommonUniforms(shader, image, mask, inset, width, height);
+  ZelShader_setUniform_ZelImage(shader, "gaussianWeights", weights);
+  ZelShader_setUniform_ZelReal(shader, "gaussianWeightCount", (double)weightCount);
+  ZelShader_setUniform_ZelReal(shader, "quality", std::clamp(quality, 0.0, 1.0));
+  ZelShader_setUniform_ZelBoolean(shader, "radial", pass.radial);
+  ZelShader_setUniform_ZelInteger(shader, "symmetry", pass.symmetry);
+  ZelShader_setUniform_ZelBoolean(shader, "zoom", pass.zoom);
+  ZelShader_setUniform_ZelPoint2d(shader, "center", pass.center);
+  ZelShader_setUniform_ZelPoint2d(shader, "direction", pass.direction);
+  ZelShader_setTransparent(shader, expandBounds);
+  return ZelImageRenderer_render(shader, width, height, ZelImage_getColorDepth(image));
+}
+
+// The source's wrap mode on a result. Read before rendering: the last pass may release the
+// shader's hold on the source.
+ZelImage withWrapMode(ZelImage result, ZelImageWrapMode wrapMode) {
+  if (result)
+    ZelImage_setWrapMode(result, wrapMode);
+  return result;
+}
+
+// Holds the weights image of a call.
+class WeightsImage {
+public:
+  WeightsImage(int32_t shape, double pixelRadius)
+      : m_weights(ZelImageBlur_getWeights(shape, pixelRadius)), m_image(makeWeightsImage(m_weights)) {
+    ZelRetain(m_image);
+  }
+  ~WeightsImage() { ZelRelease(m_image); }
+  WeightsImage(const WeightsImage &) = delete;
+  WeightsImage &operator=(const WeightsImage &) = delete;
+
+  ZelImage image() const { return m_image; }
+  size_t count() const { return m_weights.size(); }
+
+private:
+  std::vector<float> m_weights;
+  ZelImage m_image;
+};
+
+} // namespace
+
+std::vector<float> ZelImageBlur_getWeights(int32_t shape, double r) {
+  std::vector<float> weights;
+  constexpr size_t maximumCount = 16384;
+  r = std::isnan(r) ? 0 : std::clamp(r, 0.0, (double)maximumCount);
+  if (shape == ZelImageBlur_Gaussian) {
+    const double k = 1 / (r * 0.6 * std::sqrt(2.0));
+    double previous = 1;
+    for (int i = 0; previous > 1.0 / 2550 && weights.size() < maximumCount; ++i) {
+      previous = 0.5 * (std::erf(k * (i + 0.5)) - std::erf(k * (i - 0.5)));
+      weights.push_back((float)previous);
+    }
+  } else if (shape == ZelImageBlur_Linear) {
+    const double reach = 1.4 * r + 1;
+    const size_t n = std::min((size_t)std::ceil(reach), maximumCount);
+    for (size_t i = 0; i < n; ++i)
+      weights.push_back((float)(1 - (double)i / reach));
+  } else {
+    const size_t n = std::min((size_t)std::ceil(r + 1), maximumCount);
+    const double fraction = r - std::floor(r);
+    for (size_t i = 0; i < n; ++i)
+      weights.push_back(i + 1 == n && fraction > 0 ? (float)fraction : 1.0f);
+  }
+  return weights;
+}
+
+extern "C" {
+
+ZelImageBlur ZelImageBlur_make(void) {
+  auto blur = static_cast<ZelImageBlur>(calloc(1, sizeof(struct ZelImageBlur_struct)));
+  if (!blur)
+    return nullptr;
+  blur->blurShader = makeFragmentShader("Blur Shader", kBlurFragment);
+  blur->discBlurShader = makeFragmentShader("Disc Blur Shader", kDiscFragment);
+  ZelRegister(blur, freeBlur);
+  return blur;
+}
+
+ZelImage ZelImageBlur_blur(ZelImageBlur blur, ZelImage image, ZelImage mask, int32_t shape, ZelReal radius,
+                           ZelReal quality, bool expandBounds) {
+  if (!image || !blur)
+    return nullptr;
+  if (!(radius >= 0.0001))
+    return image;
+  const double r = radius * image->scaleFactor;
+  const ZelImageWrapMode wrapMode = ZelImage_getWrapMode(image);
+  WeightsImage weights(shape, r);
+  if (!weights.image())
+    return nullptr;
+  const double inset = expandBounds ? (double)(weights.count() - 1) : 0;
+  const uint32_t width = (uint32_t)(image->pixelsWide + 2 * (unsigned long)inset);
+  const uint32_t height = (uint32_t)(image->pixelsHigh + 2 * (unsigned long)inset);
+
+  if (shape == ZelImageBlur_Disc) {
+    ZelShader shader = blur->discBlurShader;
+    setCommonUniforms(shader, image, mask, inset, width, height);
+    ZelShader_setUniform_ZelReal(shader, "radius", r);
+    ZelShader_setUniform_ZelReal(shader, "quality", std::clamp(quality, 0.01, 1.0));
+    ZelShader_setTransparent(shader, expandBounds);
+    return withWrapMode(ZelImageRenderer_render(shader, width, height, ZelImage_getColorDepth(image)), wrapMode);
+  }
+
+  LinePass first;
+  first.direction = ZelPoint2d{(float)(1.0 / image->pixelsWide), 0};
+  ZelImage pass1 = withWrapMode(
+      renderLinePass(blur, image, mask, weights.image(), weights.count(), quality, expandBounds, first), wrapMode);
+  if (!pass1)
+    return nullptr;
+  ZelRetainGuard holdPass1(pass1);
+  LinePass second;
+  second.direction = ZelPoint2d{0, (float)(1.0 / height)};
+  return withWrapMode(renderLinePass(blur, pass1, mask, weights.image(), weights.count(), quality, false, second),
+                      wrapMode);
+}
+
+ZelImage ZelImageBlur_blurDirectionally(ZelImageBlur blur, ZelImage image, ZelImage mask, int32_t shape,
+                                        ZelReal radius, ZelReal quality, ZelReal angle, bool symmetric,
+                                        bool expandBounds) {
+  if (!image || !blur)
+    return nullptr;
+  if (!(radius >= 0.0001))
+    return image;
+  WeightsImage weights(shape, radius * image->scaleFactor);
+  if (!weights.image())
+    return nullptr;
+  const double a = angle * std::numbers::pi / 180;
+  LinePass pass;
+  pass.symmetry = symmetric ? 2 : 1;
+  pass.direction = ZelPoint2d{(float)(std::cos(a) / image->pixelsWide), (float)(std::sin(a) / image->pixelsHigh)};
+  const ZelImageWrapMode wrapMode = ZelImage_getWrapMode(image);
+  return withWrapMode(
+      renderLinePass(blur, image, mask, weights.image(), weights.count(), quality, expandBounds, pass), wrapMode);
+}
+
+ZelImage ZelImageBlur_blurRadially(ZelImageBlur blur, ZelImage image, ZelImage mask, int32_t shape,
+                                   int32_t dispersion, int32_t symmetry, ZelPoint2d center, ZelReal radius,
+                                   ZelReal quality, bool expandBounds) {
+  if (!image || !blur)
+    return nullptr;
+  if (!(radius >= 0.0001))
+    return image;
+  double r = radius * image->scaleFactor;
+  if (dispersion == 1)
+    r *= 2;
+  WeightsImage weights(shape, r);
+  if (!weights.image())
+    return nullptr;
+  LinePass pass;
+  pass.radial = dispersion == 1;
+  pass.symmetry = symmetry;
+  pass.zoom = true;
+  pass.center = ZelShader_samplerCoordinatesFromZelCoordinates(image, center);
+  pass.direction = ZelPoint2d{(float)(1.0 / image->pixelsWide), (float)(1.0 / image->pixelsWide)};
+  const ZelImageWrapMode wrapMode = ZelImage_getWrapMode(image);
+  return withWrapMode(
+      renderLinePass(blur, image, mask, weights.image(), weights.count(), quality, expandBounds, pass), wrapMode);
+}
+
+ZelImage ZelImage_blur(ZelImage image, ZelReal radius) {
+  ZelImageBlur blur = ZelImageBlur_make();
+  ZelRetainGuard holdBlur(blur);
+  return ZelImageBlur_blur(blur, image, nullptr, ZelImageBlur_Gaussian, radius, 1, false);
+}
+
+} // extern "C"

@@ -1,0 +1,223 @@
+#include "ZelImageRenderer.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include "ZelApp.h"
+#include "ZelGlBufferPool.h"
+#include "ZelGlContext.h"
+#include "ZelGlTexturePool.h"
+#include "ZelIoSurfacePool.h"
+#include "ZelLog.h"
+
+namespace {
+
+constexpr unsigned long kQuadBytes = 128;
+
+// Four positions (x, y, z, w), then four texture coordinates (s, t, 0, 0): a triangle strip
+// over the whole viewport.
+const float kQuadData[32] = {
+    -1, -1, 0, 1, 1, -1, 0, 1, -1, 1, 0, 1, 1, 1, 0, 1, //
+    0,  0,  0, 0, 1, 0,  0, 0, 0,  1, 0, 0, 1, 1, 0, 0,
+};
+
+const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// The process's shared objects. Read and written only inside ZelGlContext_perform, which
+// serialises every thread's GL work, so the perform lock guards them too.
+struct RendererGlobals {
+  bool made = false;
+  GLuint framebuffer = 0;
+  GLuint vertexArray = 0;
+  unsigned int quadDataBuffer = 0;
+};
+
+RendererGlobals globals;
+
+// Makes the shared objects if they are not there; true when this call made them, so that the
+// caller registers their clean-up (outside the GL block).
+bool ensureGlobals(ZelGlContext context) {
+  if (globals.made)
+    return false;
+  glGenVertexArrays(1, &globals.vertexArray);
+  glBindVertexArray(globals.vertexArray);
+  globals.quadDataBuffer = ZelGlPool_use(context, ZelGlPool_ArrayBuffer, kQuadBytes);
+  ZelGlPool_retain(globals.quadDataBuffer);
+  glBindBuffer(GL_ARRAY_BUFFER, globals.quadDataBuffer);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, kQuadBytes, kQuadData);
+  glBindVertexArray(0);
+  glFlush();
+  glGenFramebuffers(1, &globals.framebuffer);
+  globals.made = true;
+  return true;
+}
+
+// Deletes the shared objects when the composition ends. The one-time set-up is undone with
+// them, so a composition started later in the same process makes fresh ones instead of
+// drawing with deleted names.
+void cleanUp() {
+  ZelGlContext_perform([](ZelGlContext) {
+    if (!globals.made)
+      return;
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    ZelGlPool_release(ZelGlPool_ArrayBuffer, kQuadBytes, globals.quadDataBuffer);
+    glDeleteVertexArrays(1, &globals.vertexArray);
+    glDeleteFramebuffers(1, &globals.framebuffer);
+    globals = RendererGlobals{};
+  });
+}
+
+struct Destination {
+  ZelIoSurfacePoolEntry surface = nullptr;
+  unsigned int texture = 0;
+  bool fromPool = false;
+  unsigned int target = GL_TEXTURE_2D;
+  unsigned int internalFormat = 0;
+};
+
+// Gives back a destination that was not drawn: a surface not handed on, a pool texture back to
+// the pool; a texture the caller gave stays the caller's.
+void giveBack(const Destination &destination, uint32_t width, uint32_t height) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (destination.surface) {
+    ZelIoSurfacePool_disuse(destination.surface, false);
+  } else if (destination.fromPool) {
+    ZelGlTexture_retain(destination.texture, nullptr, nullptr);
+    ZelGlTexture_release(ZelGlTexturePool_Allocate, destination.target, destination.internalFormat,
+                         (unsigned short)width, (unsigned short)height, destination.texture);
+  }
+}
+
+unsigned int drawOnContext(ZelGlContext context, ZelShader shader, uint32_t width, uint32_t height,
+                           ZelImageColorDepth colorDepth, bool toSurface, bool toRectangle,
+                           unsigned int specifiedTexture, unsigned int *outputInternalFormat) {
+  glViewport(0, 0, (GLsizei)width, (GLsizei)height);
+  const bool opaque = ZelShader_isOpaque(shader);
+  const unsigned int baseFormat = opaque ? GL_BGR : GL_BGRA;
+  Destination destination;
+  destination.target = toSurface || toRectangle ? GL_TEXTURE_RECTANGLE : GL_TEXTURE_2D;
+  destination.internalFormat = ZelImageColorDepth_getGlInternalFormat(baseFormat, colorDepth);
+  if (outputInternalFormat)
+    *outputInternalFormat = destination.internalFormat;
+
+  if (toSurface) {
+    destination.surface =
+        ZelIoSurfacePool_use(context, (unsigned short)width, (unsigned short)height, &destination.texture);
+    if (!destination.surface)
+      return 0;
+  } else if (specifiedTexture) {
+    destination.texture = specifiedTexture;
+  } else {
+    destination.texture =
+        ZelGlTexturePool_use(context, ZelGlTexturePool_Allocate, destination.target, destination.internalFormat,
+                             (unsigned short)width, (unsigned short)height, baseFormat, nullptr);
+    destination.fromPool = true;
+  }
+  if (!destination.texture)
+    return 0;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, globals.framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, destination.target, destination.texture, 0);
+  if (!opaque) {
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+
+  int position = -1, textureCoordinate = -1;
+  if (!ZelShader_getAttributeLocations(shader, ZelMesh_IndividualTriangles, context, &position, nullptr,
+                                       &textureCoordinate, nullptr)) {
+    if (ZelIsDebugEnabled())
+      ZEL_LOG("%s", "Error: Failed to get attribute locations.");
+    giveBack(destination, width, height);
+    return 0;
+  }
+  ZelGlProgram program{0, nullptr};
+  if (!ZelShader_activate(shader, ZelMesh_IndividualTriangles, context, &program)) {
+    ZEL_LOG("%s", "Shader activation failed.");
+    giveBack(destination, width, height);
+    return 0;
+  }
+
+  glBindVertexArray(globals.vertexArray);
+  for (const char *matrix : {"projectionMatrix", "cameraMatrixInverse", "modelviewMatrix"})
+    glUniformMatrix4fv(ZelGlProgram_getUniformLocation(program, matrix), 1, GL_FALSE, kIdentity);
+  glUniform1i(ZelGlProgram_getUniformLocation(program, "useFisheyeProjection"), 0);
+  const int aspectRatio = ZelGlProgram_getUniformLocation(program, "aspectRatio");
+  if (aspectRatio != -1)
+    glUniform1f(aspectRatio, (float)width / (float)height);
+  const int viewportSize = ZelGlProgram_getUniformLocation(program, "viewportSize");
+  if (viewportSize != -1)
+    glUniform2f(viewportSize, (float)width, (float)height);
+
+  glBindBuffer(GL_ARRAY_BUFFER, globals.quadDataBuffer);
+  glEnableVertexAttribArray((GLuint)position);
+  glVertexAttribPointer((GLuint)position, 4, GL_FLOAT, GL_FALSE, 16, nullptr);
+  if (textureCoordinate != -1) {
+    glEnableVertexAttribArray((GLuint)textureCoordinate);
+    glVertexAttribPointer((GLuint)textureCoordinate, 4, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<void *>(64));
+  }
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  if (textureCoordinate != -1)
+    glDisableVertexAttribArray((GLuint)textureCoordinate);
+  glDisableVertexAttribArray((GLuint)position);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindVertexArray(0);
+  ZelShader_deactivate(shader, ZelMesh_IndividualTriangles, context);
+
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, destination.target, 0, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+  unsigned int result = destination.texture;
+  if (destination.surface) {
+    result = ZelIoSurfacePool_getId(destination.surface);
+    ZelIoSurfacePool_disuse(destination.surface, true);
+  }
+  glFlush();
+  return result;
+}
+
+} // namespace
+
+extern "C" {
+
+void *ZelImageRenderer_make(void) { return nullptr; }
+
+unsigned int ZelImageRenderer_draw_internal(ZelShader shader, uint32_t pixelsWide, uint32_t pixelsHigh,
+                                            ZelImageColorDepth imageColorDepth, bool outputToIOSurface,
+                                            bool outputToGlTextureRectangle, unsigned int outputToSpecifiedTexture,
+                                            unsigned int *outputInternalFormat) {
+  if (!pixelsWide || !pixelsHigh)
+    return 0;
+  unsigned int result = 0;
+  bool madeGlobals = false;
+  ZelGlContext_perform([&](ZelGlContext context) {
+    madeGlobals = ensureGlobals(context);
+    result = drawOnContext(context, shader, pixelsWide, pixelsHigh, imageColorDepth, outputToIOSurface,
+                           outputToGlTextureRectangle, outputToSpecifiedTexture, outputInternalFormat);
+  });
+  if (madeGlobals)
+    ZelAddCompositionFiniCallback(cleanUp);
+  return result;
+}
+
+ZelImage ZelImageRenderer_render(ZelShader shader, uint32_t pixelsWide, uint32_t pixelsHigh,
+                                 ZelImageColorDepth imageColorDepth) {
+  if (!pixelsWide || !pixelsHigh)
+    return nullptr;
+  unsigned int internalFormat = 0;
+  const unsigned int texture = ZelImageRenderer_draw_internal(shader, pixelsWide, pixelsHigh, imageColorDepth, false,
+                                                              false, 0, &internalFormat);
+  if (!texture)
+    return nullptr;
+  ZelImage image = ZelImage_make(texture, internalFormat, pixelsWide, pixelsHigh);
+  if (ZelImage source = ZelShader_getFirstImage(shader); image && source)
+    image->scaleFactor = source->scaleFactor;
+  return image;
+}
+
+ZelImage ZelImageRenderer_draw(void *, ZelShader shader, uint32_t pixelsWide, uint32_t pixelsHigh,
+                               ZelImageColorDepth imageColorDepth) {
+  return ZelImageRenderer_render(shader, pixelsWide, pixelsHigh, imageColorDepth);
+}
+
+} // extern "C"
