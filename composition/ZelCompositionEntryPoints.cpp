@@ -99,13 +99,16 @@ template <typename Call> void withSlot(ZelCompositionState *state, void **slot, 
 }
 
 template <typename F> F triggerOf(ZelCompositionState *state, unsigned long nodeIndex, unsigned long portIndex) {
-  const void *function = zelGetPortContextTriggerFunction(ZelCompositionGraph_getPortContext(state, nodeIndex, portIndex));
+  const void *function =
+      zelGetPortContextTriggerFunction(ZelCompositionGraph_getPortContext(state, nodeIndex, portIndex));
   return reinterpret_cast<F>(const_cast<void *>(function));
 }
 
 constexpr unsigned long textFields[] = {ZelNode_MakeTextField, ZelNode_MakeTextField2, ZelNode_MakeTextField4};
 // The three text fields share their port numbering; the first one's constants serve all.
-constexpr bool samePorts(unsigned long a, unsigned long b, unsigned long c) { return a == b && b == c; }
+constexpr bool samePorts(unsigned long a, unsigned long b, unsigned long c) {
+  return a == b && b == c;
+}
 static_assert(samePorts(ZelPort_MakeTextField_renderedLayers, ZelPort_MakeTextField2_renderedLayers,
                         ZelPort_MakeTextField4_renderedLayers) &&
               samePorts(ZelPort_MakeTextField_updatedLayer, ZelPort_MakeTextField2_updatedLayer,
@@ -134,7 +137,7 @@ private:
 // Storage of one null entry: the published-port arrays have no entries and are never written.
 char *noPublishedPorts[1] = {nullptr};
 
-}  // namespace
+} // namespace
 
 // --- Instance life cycle ----------------------------------------------------------------------
 
@@ -262,14 +265,30 @@ extern "C" void zelSetInputPortValue(const char *portIdentifier, const char *val
 
 // --- Published ports ------------------------------------------------------------------------
 
-extern "C" unsigned int getPublishedInputPortCount(void) { return 0; }
-extern "C" unsigned int getPublishedOutputPortCount(void) { return 0; }
-extern "C" char **getPublishedInputPortNames(void) { return noPublishedPorts; }
-extern "C" char **getPublishedOutputPortNames(void) { return noPublishedPorts; }
-extern "C" char **getPublishedInputPortTypes(void) { return noPublishedPorts; }
-extern "C" char **getPublishedOutputPortTypes(void) { return noPublishedPorts; }
-extern "C" char **getPublishedInputPortDetails(void) { return noPublishedPorts; }
-extern "C" char **getPublishedOutputPortDetails(void) { return noPublishedPorts; }
+extern "C" unsigned int getPublishedInputPortCount(void) {
+  return 0;
+}
+extern "C" unsigned int getPublishedOutputPortCount(void) {
+  return 0;
+}
+extern "C" char **getPublishedInputPortNames(void) {
+  return noPublishedPorts;
+}
+extern "C" char **getPublishedOutputPortNames(void) {
+  return noPublishedPorts;
+}
+extern "C" char **getPublishedInputPortTypes(void) {
+  return noPublishedPorts;
+}
+extern "C" char **getPublishedOutputPortTypes(void) {
+  return noPublishedPorts;
+}
+extern "C" char **getPublishedInputPortDetails(void) {
+  return noPublishedPorts;
+}
+extern "C" char **getPublishedOutputPortDetails(void) {
+  return noPublishedPorts;
+}
 
 extern "C" char *getPublishedInputPortValue(const char *, int) {
   EntryPointState state;

@@ -180,7 +180,7 @@ void callValueTrigger(const void *function, unsigned long typeIndex, const void 
   }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" void BrisquelzugRla__compositionReleasePortData(void *portData, unsigned long typeIndex) {
   ZelCompositionTypes_releaseValue(typeIndex, portData);

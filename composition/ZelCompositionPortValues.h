@@ -30,8 +30,7 @@ char *BrisquelzugRla__compositionGetPortValue(struct ZelCompositionState *state,
 // port without a buffer does nothing.
 void BrisquelzugRla__compositionSetPortValue(struct ZelCompositionState *state, const char *portIdentifier,
                                              const char *valueAsString, int isThreadSafe, int shouldUpdateDownstream,
-                                             int shouldSendTelemetry, int shouldReleaseOldValue,
-                                             int shouldSetNewValue);
+                                             int shouldSendTelemetry, int shouldReleaseOldValue, int shouldSetNewValue);
 
 // Fires one of the twelve trigger ports through its installed trigger function: event-only
 // triggers with no argument and no claim; value triggers with the value the port holds, read

@@ -75,8 +75,8 @@ using Anchor = PlainType<ZelAnchor, ZelAnchor_makeFromString, ZelAnchor_getStrin
 using Point2d = PlainType<ZelPoint2d, ZelPoint2d_makeFromString, ZelPoint2d_getString, ZelPoint2d_getSummary>;
 using UiTheme = CountedType<ZelUiTheme, ZelUiTheme_makeFromString, ZelUiTheme_getString, ZelUiTheme_getSummary,
                             ZelUiTheme_retain, ZelUiTheme_release>;
-using Layer = CountedType<ZelLayer, ZelLayer_makeFromString, ZelLayer_getString, ZelLayer_getSummary,
-                          ZelLayer_retain, ZelLayer_release>;
+using Layer = CountedType<ZelLayer, ZelLayer_makeFromString, ZelLayer_getString, ZelLayer_getSummary, ZelLayer_retain,
+                          ZelLayer_release>;
 using ListOfLayers = CountedType<ZelList_ZelLayer, ZelList_ZelLayer_makeFromString, ZelList_ZelLayer_getString,
                                  ZelList_ZelLayer_getSummary, ZelList_ZelLayer_retain, ZelList_ZelLayer_release>;
 using Real = PlainType<ZelReal, ZelReal_makeFromString, ZelReal_getString, ZelReal_getSummary>;
@@ -107,7 +107,7 @@ constexpr ZelCompositionType types[ZelTypeIndex_Event] = {
 constexpr size_t largestBuffer = 16;
 static_assert(sizeof(ZelData) <= largestBuffer);
 
-}  // namespace
+} // namespace
 
 extern "C" const ZelCompositionType *ZelCompositionTypes_get(unsigned long typeIndex) {
   return typeIndex < ZelTypeIndex_Event ? &types[typeIndex] : nullptr;

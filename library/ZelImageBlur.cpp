@@ -239,8 +239,7 @@ ZelImage makeWeightsImage(const std::vector<float> &weights) {
   return image;
 }
 
-void setCommonUniforms(ZelShader shader, ZelImage image, ZelImage mask, double inset, uint32_t width,
-                       uint32_t height) {
+void setCommonUniforms(ZelShader shader, ZelImage image, ZelImage mask, double inset, uint32_t width, uint32_t height) {
   ZelShader_setUniform_ZelReal(shader, "inset", inset);
   ZelShader_setUniform_ZelReal(shader, "width", width);
   ZelShader_setUniform_ZelReal(shader, "height", height);
@@ -380,9 +379,8 @@ ZelImage ZelImageBlur_blur(ZelImageBlur blur, ZelImage image, ZelImage mask, int
                       wrapMode);
 }
 
-ZelImage ZelImageBlur_blurDirectionally(ZelImageBlur blur, ZelImage image, ZelImage mask, int32_t shape,
-                                        ZelReal radius, ZelReal quality, ZelReal angle, bool symmetric,
-                                        bool expandBounds) {
+ZelImage ZelImageBlur_blurDirectionally(ZelImageBlur blur, ZelImage image, ZelImage mask, int32_t shape, ZelReal radius,
+                                        ZelReal quality, ZelReal angle, bool symmetric, bool expandBounds) {
   if (!image || !blur)
     return nullptr;
   if (!(radius >= 0.0001))
@@ -395,13 +393,13 @@ ZelImage ZelImageBlur_blurDirectionally(ZelImageBlur blur, ZelImage image, ZelIm
   pass.symmetry = symmetric ? 2 : 1;
   pass.direction = ZelPoint2d{(float)(std::cos(a) / image->pixelsWide), (float)(std::sin(a) / image->pixelsHigh)};
   const ZelImageWrapMode wrapMode = ZelImage_getWrapMode(image);
-  return withWrapMode(
-      renderLinePass(blur, image, mask, weights.image(), weights.count(), quality, expandBounds, pass), wrapMode);
+  return withWrapMode(renderLinePass(blur, image, mask, weights.image(), weights.count(), quality, expandBounds, pass),
+                      wrapMode);
 }
 
-ZelImage ZelImageBlur_blurRadially(ZelImageBlur blur, ZelImage image, ZelImage mask, int32_t shape,
-                                   int32_t dispersion, int32_t symmetry, ZelPoint2d center, ZelReal radius,
-                                   ZelReal quality, bool expandBounds) {
+ZelImage ZelImageBlur_blurRadially(ZelImageBlur blur, ZelImage image, ZelImage mask, int32_t shape, int32_t dispersion,
+                                   int32_t symmetry, ZelPoint2d center, ZelReal radius, ZelReal quality,
+                                   bool expandBounds) {
   if (!image || !blur)
     return nullptr;
   if (!(radius >= 0.0001))
@@ -419,8 +417,8 @@ ZelImage ZelImageBlur_blurRadially(ZelImageBlur blur, ZelImage image, ZelImage m
   pass.center = ZelShader_samplerCoordinatesFromZelCoordinates(image, center);
   pass.direction = ZelPoint2d{(float)(1.0 / image->pixelsWide), (float)(1.0 / image->pixelsWide)};
   const ZelImageWrapMode wrapMode = ZelImage_getWrapMode(image);
-  return withWrapMode(
-      renderLinePass(blur, image, mask, weights.image(), weights.count(), quality, expandBounds, pass), wrapMode);
+  return withWrapMode(renderLinePass(blur, image, mask, weights.image(), weights.count(), quality, expandBounds, pass),
+                      wrapMode);
 }
 
 ZelImage ZelImage_blur(ZelImage image, ZelReal radius) {

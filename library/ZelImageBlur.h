@@ -26,7 +26,7 @@ enum { ZelImageBlur_Gaussian = 0, ZelImageBlur_Linear = 1, ZelImageBlur_Box = 2,
 typedef struct ZelImageBlur_struct {
   ZelShader blurShader;     // "Blur Shader": the weighted-line kernel
   ZelShader discBlurShader; // "Disc Blur Shader"
-} *ZelImageBlur;
+} * ZelImageBlur;
 
 // A new blur object (count 0).
 ZelImageBlur ZelImageBlur_make(void);
@@ -39,15 +39,14 @@ ZelImage ZelImageBlur_blur(ZelImageBlur blur, ZelImage image, ZelImage mask, int
                            ZelReal quality, bool expandBounds);
 
 // One pass along angle (degrees); symmetric samples both ways, else only backwards.
-ZelImage ZelImageBlur_blurDirectionally(ZelImageBlur blur, ZelImage image, ZelImage mask, int32_t shape,
-                                        ZelReal radius, ZelReal quality, ZelReal angle, bool symmetric,
-                                        bool expandBounds);
+ZelImage ZelImageBlur_blurDirectionally(ZelImageBlur blur, ZelImage image, ZelImage mask, int32_t shape, ZelReal radius,
+                                        ZelReal quality, ZelReal angle, bool symmetric, bool expandBounds);
 
 // One pass towards center (dispersion 0, zoom) or around it (dispersion 1, rotation);
 // symmetry 0 forwards, 1 backwards, 2 both; center in composition coordinates.
-ZelImage ZelImageBlur_blurRadially(ZelImageBlur blur, ZelImage image, ZelImage mask, int32_t shape,
-                                   int32_t dispersion, int32_t symmetry, ZelPoint2d center, ZelReal radius,
-                                   ZelReal quality, bool expandBounds);
+ZelImage ZelImageBlur_blurRadially(ZelImageBlur blur, ZelImage image, ZelImage mask, int32_t shape, int32_t dispersion,
+                                   int32_t symmetry, ZelPoint2d center, ZelReal radius, ZelReal quality,
+                                   bool expandBounds);
 
 // A Gaussian blur with a blur object made for the call: quality 1, no mask, bounds kept.
 ZelImage ZelImage_blur(ZelImage image, ZelReal radius);

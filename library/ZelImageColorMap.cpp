@@ -42,7 +42,9 @@ void main()
 }
 )";
 
-unsigned char toByte(double value) { return (unsigned char)std::clamp(std::isnan(value) ? 0.0 : value, 0.0, 255.0); }
+unsigned char toByte(double value) {
+  return (unsigned char)std::clamp(std::isnan(value) ? 0.0 : value, 0.0, 255.0);
+}
 
 // One premultiplied BGRA pixel per colour, count 0.
 ZelImage makeStrip(ZelList_ZelColor colors, uint64_t n) {

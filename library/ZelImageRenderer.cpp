@@ -180,7 +180,9 @@ unsigned int drawOnContext(ZelGlContext context, ZelShader shader, uint32_t widt
 
 extern "C" {
 
-void *ZelImageRenderer_make(void) { return nullptr; }
+void *ZelImageRenderer_make(void) {
+  return nullptr;
+}
 
 unsigned int ZelImageRenderer_draw_internal(ZelShader shader, uint32_t pixelsWide, uint32_t pixelsHigh,
                                             ZelImageColorDepth imageColorDepth, bool outputToIOSurface,
@@ -205,8 +207,8 @@ ZelImage ZelImageRenderer_render(ZelShader shader, uint32_t pixelsWide, uint32_t
   if (!pixelsWide || !pixelsHigh)
     return nullptr;
   unsigned int internalFormat = 0;
-  const unsigned int texture = ZelImageRenderer_draw_internal(shader, pixelsWide, pixelsHigh, imageColorDepth, false,
-                                                              false, 0, &internalFormat);
+  const unsigned int texture =
+      ZelImageRenderer_draw_internal(shader, pixelsWide, pixelsHigh, imageColorDepth, false, false, 0, &internalFormat);
   if (!texture)
     return nullptr;
   ZelImage image = ZelImage_make(texture, internalFormat, pixelsWide, pixelsHigh);

@@ -111,8 +111,7 @@ void ZelImageResize_getPlacement(uint64_t imageWide, uint64_t imageHigh, int32_t
 
 ZelImage ZelImageResize_resize(ZelImage image, ZelImageResize resize, int32_t sizingMode, int64_t pixelsWide,
                                int64_t pixelsHigh) {
-  if (!image || !resize || pixelsWide <= 0 || pixelsHigh <= 0 || pixelsWide > UINT32_MAX ||
-      pixelsHigh > UINT32_MAX)
+  if (!image || !resize || pixelsWide <= 0 || pixelsHigh <= 0 || pixelsWide > UINT32_MAX || pixelsHigh > UINT32_MAX)
     return nullptr;
   ZelPoint2d scale, offset;
   ZelImageResize_getPlacement(image->pixelsWide, image->pixelsHigh, sizingMode, &pixelsWide, &pixelsHigh, &scale,

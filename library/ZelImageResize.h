@@ -24,7 +24,7 @@ enum {
 typedef struct ZelImageResize_struct {
   ZelShader resizeShader;     // "Resize Image Shader": 2D textures
   ZelShader resizeRectShader; // "Resize Image Shader (Rect)": rectangle textures
-} *ZelImageResize;
+} * ZelImageResize;
 
 // A new resize object (count 0).
 ZelImageResize ZelImageResize_make(void);

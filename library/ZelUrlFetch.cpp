@@ -30,8 +30,8 @@ namespace {
 constexpr const char *kUserAgent = "Zel/2.2.0 (https://brisquel.invalid/)";
 constexpr const char *kLatin1Name = "ISO Latin 1";
 
-// The length handed back is 32-bit, and callers add the terminating zero byte to it.
-constexpr uint64_t kMaximumLength = UINT32_MAX - 1;
+// Room for the terminating zero byte that follows the content and that callers count too.
+constexpr uint64_t kMaximumLength = UINT64_MAX / 2;
 
 struct FreeDeleter {
   void operator()(void *p) const { free(p); }
@@ -69,13 +69,13 @@ public:
   bool isEmpty() const { return !m_buffer || m_size == 0; }
 
   // Hands the buffer over to the caller; an empty accumulator gives a buffer of one zero byte.
-  bool handOver(void **data, uint32_t *dataLength) {
+  bool handOver(void **data, uint64_t *dataLength) {
     if (!m_buffer) {
       m_buffer.reset(static_cast<char *>(calloc(1, 1)));
       if (!m_buffer)
         return false;
     }
-    *dataLength = static_cast<uint32_t>(m_size);
+    *dataLength = m_size;
     *data = m_buffer.release();
     m_size = 0;
     return true;
@@ -92,7 +92,7 @@ size_t writeCallback(char *bytes, size_t size, size_t count, void *userData) {
   return accumulator->append(bytes, length) ? length : 0;
 }
 
-bool fetchDataUrl(std::string_view url, void **data, uint32_t *dataLength) {
+bool fetchDataUrl(std::string_view url, void **data, uint64_t *dataLength) {
   size_t comma = url.find(',', 5);
   if (comma == std::string_view::npos)
     return false;
@@ -123,7 +123,7 @@ struct FileCloser {
 
 // Reads a regular file whole. The size from stat is only a first guess: files such as those of
 // /proc report 0 but have content, and a file may grow while it's read.
-bool fetchFile(const char *path, void **data, uint32_t *dataLength) {
+bool fetchFile(const char *path, void **data, uint64_t *dataLength) {
   // Opened without blocking, so that a named pipe without a writer can't hold the thread; only
   // regular files are read.
   int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -201,7 +201,7 @@ struct CurlCleanup {
   void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
 };
 
-bool fetchNetwork(const char *url, const ZelUrlFetchLimits &limits, void **data, uint32_t *dataLength) {
+bool fetchNetwork(const char *url, const ZelUrlFetchLimits &limits, void **data, uint64_t *dataLength) {
   ZelUrlFetch_init();
   std::unique_ptr<CURL, CurlCleanup> curl(curl_easy_init());
   if (!curl) {
@@ -265,7 +265,7 @@ void ZelUrlFetch_init(void) {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_ALL); });
 }
 
-bool ZelUrlFetch_fetchWithLimits(const char *url, const ZelUrlFetchLimits &limits, void **data, uint32_t *dataLength) {
+bool ZelUrlFetch_fetchWithLimits(const char *url, const ZelUrlFetchLimits &limits, void **data, uint64_t *dataLength) {
   if (!url || !*url || !data || !dataLength)
     return false;
   std::string_view text = url;
@@ -283,6 +283,6 @@ bool ZelUrlFetch_fetchWithLimits(const char *url, const ZelUrlFetchLimits &limit
   return fetchNetwork(normalized, limits, data, dataLength);
 }
 
-bool ZelUrl_fetch(const char *url, void **data, uint32_t *dataLength) {
+bool ZelUrl_fetch(const char *url, void **data, uint64_t *dataLength) {
   return ZelUrlFetch_fetchWithLimits(url, ZelUrlFetchLimits{}, data, dataLength);
 }

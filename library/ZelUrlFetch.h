@@ -23,8 +23,8 @@ void ZelUrlFetch_init(void);
 // as ISO Latin 1, or with no charset, is converted to UTF-8.
 // On true, *data holds the bytes followed by one zero byte that *dataLength does not count.
 // On false (logged, except for a null or empty URL and a data: URL without a comma) the
-// out-parameters are not to be used. Contents that don't fit a 32-bit length fail.
-bool ZelUrl_fetch(const char *url, void **data, uint32_t *dataLength);
+// out-parameters are not to be used.
+bool ZelUrl_fetch(const char *url, void **data, uint64_t *dataLength);
 
 #ifdef __cplusplus
 }
@@ -40,5 +40,5 @@ struct ZelUrlFetchLimits {
 };
 
 // ZelUrl_fetch with the given bounds in place of the defaults (tests use short ones).
-bool ZelUrlFetch_fetchWithLimits(const char *url, const ZelUrlFetchLimits &limits, void **data, uint32_t *dataLength);
+bool ZelUrlFetch_fetchWithLimits(const char *url, const ZelUrlFetchLimits &limits, void **data, uint64_t *dataLength);
 #endif

@@ -139,7 +139,9 @@ ZelShaderUniformValue floatsValue(float x, float y, float z, float w) {
   return value;
 }
 
-bool isBelowOne(float value) { return !(value >= 1); }
+bool isBelowOne(float value) {
+  return !(value >= 1);
+}
 
 } // namespace
 
@@ -401,11 +403,17 @@ bool ZelShader_isOpaque(ZelShader shader) {
   return true;
 }
 
-bool ZelShader_isPopulated(ZelShader shader) { return shader && shader != ZelShader_makeDefaultShader(); }
+bool ZelShader_isPopulated(ZelShader shader) {
+  return shader && shader != ZelShader_makeDefaultShader();
+}
 
-json_object *ZelShader_getJson(ZelShader shader) { return ZelHandleRegistry_makePointerJson(shader); }
+json_object *ZelShader_getJson(ZelShader shader) {
+  return ZelHandleRegistry_makePointerJson(shader);
+}
 
-json_object *ZelShader_getInterprocessJson(ZelShader shader) { return ZelShader_getJson(shader); }
+json_object *ZelShader_getInterprocessJson(ZelShader shader) {
+  return ZelShader_getJson(shader);
+}
 
 ZelShader ZelShader_makeFromJson(json_object *json) {
   if (!json)
@@ -415,21 +423,33 @@ ZelShader ZelShader_makeFromJson(json_object *json) {
   return ZelShader_makeDefaultShader();
 }
 
-char *ZelShader_getString(ZelShader shader) { return ZelTypeFamily_getStringAndRelease(ZelShader_getJson(shader)); }
+char *ZelShader_getString(ZelShader shader) {
+  return ZelTypeFamily_getStringAndRelease(ZelShader_getJson(shader));
+}
 
-char *ZelShader_getInterprocessString(ZelShader shader) { return ZelShader_getString(shader); }
+char *ZelShader_getInterprocessString(ZelShader shader) {
+  return ZelShader_getString(shader);
+}
 
 ZelShader ZelShader_makeFromString(const char *string) {
   return ZelTypeFamily_makeFromString(string, ZelShader_makeFromJson);
 }
 
-char *ZelShader_getSummary(ZelShader shader) { return strdup(shader ? shader->name : "No shader"); }
+char *ZelShader_getSummary(ZelShader shader) {
+  return strdup(shader ? shader->name : "No shader");
+}
 
-void ZelShader_retain(ZelShader shader) { ZelRetain(shader); }
+void ZelShader_retain(ZelShader shader) {
+  ZelRetain(shader);
+}
 
-void ZelShader_release(ZelShader shader) { ZelRelease(shader); }
+void ZelShader_release(ZelShader shader) {
+  ZelRelease(shader);
+}
 
-ZelShader ZelShader_make_ZelShader(ZelShader shader) { return shader ? shader : ZelShader_makeDefaultShader(); }
+ZelShader ZelShader_make_ZelShader(ZelShader shader) {
+  return shader ? shader : ZelShader_makeDefaultShader();
+}
 
 ZelPoint2d ZelShader_samplerCoordinatesFromZelCoordinates(ZelImage image, ZelPoint2d point) {
   double aspect = 1;
@@ -438,7 +458,9 @@ ZelPoint2d ZelShader_samplerCoordinatesFromZelCoordinates(ZelImage image, ZelPoi
   return ZelPoint2d{(float)(point.x * 0.5 + 0.5), (float)((point.y * 0.5) / aspect + 0.5)};
 }
 
-ZelReal ZelShader_samplerSizeFromZelSize(ZelReal size) { return size * 0.5; }
+ZelReal ZelShader_samplerSizeFromZelSize(ZelReal size) {
+  return size * 0.5;
+}
 
 ZelPoint2d ZelShader_samplerRectCoordinatesFromNormalizedCoordinates(ZelPoint2d point, unsigned long width,
                                                                      unsigned long height) {

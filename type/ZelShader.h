@@ -61,7 +61,7 @@ typedef struct ZelShaderProgram {
 
 // The 16 bytes of a uniform's value, read according to its type text.
 typedef union ZelShaderUniformValue {
-  void *pointer; // ZelImage, a ZelList_..., or a heap block of 4, 9 or 16 floats (retained)
+  void *pointer;   // ZelImage, a ZelList_..., or a heap block of 4, 9 or 16 floats (retained)
   int64_t integer; // ZelBoolean, ZelInteger
   double real;     // ZelReal
   float floats[4]; // ZelPoint2d, ZelPoint3d, ZelPoint4d, ZelColor (premultiplied)
@@ -93,7 +93,7 @@ typedef struct _ZelShader {
   uint64_t activationCount;
   double lastActivationTime;
   struct ZelShaderLock *lock;
-} *ZelShader;
+} * ZelShader;
 
 // --- Construction and sources ---
 

@@ -47,9 +47,9 @@ const unsigned char kPermutation[256] = {
     181, 199, 106, 157, 184, 84,  204, 176, 115, 121, 50,  45,  127, 4,   150, 254, 138, 236, 205, 93,  222, 114,
     67,  29,  24,  72,  243, 141, 128, 195, 78,  66,  215, 61,  156, 180};
 
-const signed char kGradients3[16][3] = {{0, 1, 1},  {0, 1, -1},  {0, -1, 1},  {0, -1, -1}, {1, 0, 1}, {1, 0, -1},
-                                        {-1, 0, 1}, {-1, 0, -1}, {1, 1, 0},   {1, -1, 0},  {-1, 1, 0}, {-1, -1, 0},
-                                        {1, 0, -1}, {-1, 0, -1}, {0, -1, 1},  {0, 1, 1}};
+const signed char kGradients3[16][3] = {{0, 1, 1},  {0, 1, -1},  {0, -1, 1}, {0, -1, -1}, {1, 0, 1},  {1, 0, -1},
+                                        {-1, 0, 1}, {-1, 0, -1}, {1, 1, 0},  {1, -1, 0},  {-1, 1, 0}, {-1, -1, 0},
+                                        {1, 0, -1}, {-1, 0, -1}, {0, -1, 1}, {0, 1, 1}};
 
 // Row r of the 4D gradients: the zero in component r / 8, the other three through the sign
 // patterns +++, ++-, +-+, +--, -++, -+-, --+, --- in x-to-w order.
@@ -62,7 +62,9 @@ int gradient4(int row, int component) {
   return (pattern >> (2 - nonZeroIndex)) & 1 ? -1 : 1;
 }
 
-unsigned char noiseByte(int value) { return (unsigned char)(value * 64 + 64); }
+unsigned char noiseByte(int value) {
+  return (unsigned char)(value * 64 + 64);
+}
 
 // Fills the texture bound to GL_TEXTURE_2D with the noise texels (bytes blue, green, red,
 // alpha) and sets repeat wrapping and nearest filtering.
@@ -102,8 +104,8 @@ void bindNoiseTexture(ZelGlContext context, bool perlin) {
   static std::once_flag initPerlinTexture, initGradTexture;
   unsigned int &texture = perlin ? ZelShader_perlinTexture : ZelShader_gradTexture;
   std::call_once(perlin ? initPerlinTexture : initGradTexture, [&] {
-    texture = ZelGlTexturePool_use(context, ZelGlTexturePool_NoAllocation, GL_TEXTURE_2D, GL_RGBA, 256, 256,
-                                   GL_BGRA, nullptr);
+    texture = ZelGlTexturePool_use(context, ZelGlTexturePool_NoAllocation, GL_TEXTURE_2D, GL_RGBA, 256, 256, GL_BGRA,
+                                   nullptr);
     if (texture) {
       glBindTexture(GL_TEXTURE_2D, texture);
       fillNoiseTexture(perlin);
@@ -112,11 +114,17 @@ void bindNoiseTexture(ZelGlContext context, bool perlin) {
   glBindTexture(GL_TEXTURE_2D, texture);
 }
 
-bool isType(const ZelShaderUniform &uniform, const char *type) { return strcmp(uniform.type, type) == 0; }
+bool isType(const ZelShaderUniform &uniform, const char *type) {
+  return strcmp(uniform.type, type) == 0;
+}
 
-ZelImage imageOf(const ZelShaderUniform &uniform) { return static_cast<ZelImage>(uniform.value.pointer); }
+ZelImage imageOf(const ZelShaderUniform &uniform) {
+  return static_cast<ZelImage>(uniform.value.pointer);
+}
 
-std::string derivedName(const std::string &name, const char *suffix) { return "_" + name + suffix; }
+std::string derivedName(const std::string &name, const char *suffix) {
+  return "_" + name + suffix;
+}
 
 int location(const ZelGlProgram &program, const std::string &name) {
   return ZelGlProgram_getUniformLocation(program, name.c_str());
@@ -129,7 +137,9 @@ void reportIssue(ZelShaderIssues *issues, int stage, const std::string &message)
     ZEL_LOG("%s", message.c_str());
 }
 
-bool isWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool isWhiteSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 bool isIdentifierCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -170,8 +180,8 @@ void replaceSamplingMacro(ZelShader shader, std::string &text, const SamplingMac
     size_t open = at + macro.size();
     while (open < text.size() && isWhiteSpace(text[open]))
       ++open;
-    const size_t close = open < text.size() && text[open] == '(' ? text.find(m.thisPixel ? ')' : ',', open + 1)
-                                                                : std::string::npos;
+    const size_t close =
+        open < text.size() && text[open] == '(' ? text.find(m.thisPixel ? ')' : ',', open + 1) : std::string::npos;
     if (close == std::string::npos) {
       // No parenthesis, or no closing character before the end of the source.
       reportIssue(issues, stage, "Syntax error in " + macro + ": expected '('.");
@@ -274,20 +284,20 @@ bool ensureUploaded(ZelShader shader, ZelMesh_ElementAssemblyMethod method, ZelG
   if (!program->glVertexShaderName)
     return false;
   if (program->geometrySource && *program->geometrySource) {
-    program->glGeometryShaderName = compileStage(shader, context, program->geometrySource,
-                                                 ZelShaderIssues::Geometry, GL_GEOMETRY_SHADER_EXT, issues);
+    program->glGeometryShaderName = compileStage(shader, context, program->geometrySource, ZelShaderIssues::Geometry,
+                                                 GL_GEOMETRY_SHADER_EXT, issues);
     if (!program->glGeometryShaderName)
       return false;
   }
   if (program->fragmentSource && *program->fragmentSource) {
-    program->glFragmentShaderName = compileStage(shader, context, program->fragmentSource,
-                                                 ZelShaderIssues::Fragment, GL_FRAGMENT_SHADER, issues);
+    program->glFragmentShaderName =
+        compileStage(shader, context, program->fragmentSource, ZelShaderIssues::Fragment, GL_FRAGMENT_SHADER, issues);
     if (!program->glFragmentShaderName)
       return false;
   }
-  program->program = ZelGlProgram_use(context, shader->name, program->glVertexShaderName,
-                                      program->glGeometryShaderName, program->glFragmentShaderName, (int)method,
-                                      program->expectedOutputPrimitiveCount, issues);
+  program->program =
+      ZelGlProgram_use(context, shader->name, program->glVertexShaderName, program->glGeometryShaderName,
+                       program->glFragmentShaderName, (int)method, program->expectedOutputPrimitiveCount, issues);
   return program->program.programName != 0;
 }
 
@@ -478,8 +488,8 @@ bool framebufferHasDepth() {
     return depthBits > 0;
   }
   GLint objectType = GL_NONE;
-  glGetFramebufferAttachmentParameteriv(GL_READ_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
-                                        GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &objectType);
+  glGetFramebufferAttachmentParameteriv(GL_READ_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                        &objectType);
   return objectType != GL_NONE;
 }
 

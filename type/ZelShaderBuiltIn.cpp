@@ -18,7 +18,9 @@
 
 namespace {
 
-double clamp01(double value) { return std::clamp(value, 0.0, 1.0); }
+double clamp01(double value) {
+  return std::clamp(value, 0.0, 1.0);
+}
 
 // The point and line programs of the scene makers: each input point or line becomes two
 // triangles in a geometry stage, with the triangle program's fragment text.
@@ -92,8 +94,8 @@ ZelImage makeGradientStrip(ZelList_ZelColor colors) {
     if (!opaque)
       pixel[3] = toByte(a * 255);
   }
-  ZelImage strip = ZelImage_makeFromBuffer(pixels, opaque ? GL_BGR : GL_BGRA, (unsigned int)width, 1,
-                                           ZelImageColorDepth_8, free);
+  ZelImage strip =
+      ZelImage_makeFromBuffer(pixels, opaque ? GL_BGR : GL_BGRA, (unsigned int)width, 1, ZelImageColorDepth_8, free);
   if (!strip)
     free(pixels);
   return strip;
@@ -111,7 +113,9 @@ bool setGradientStrip(ZelShader shader, ZelList_ZelColor colors) {
   return true;
 }
 
-ZelPoint2d toUnit(ZelPoint2d point) { return ZelPoint2d{(point.x + 1) * 0.5f, (point.y + 1) * 0.5f}; }
+ZelPoint2d toUnit(ZelPoint2d point) {
+  return ZelPoint2d{(point.x + 1) * 0.5f, (point.y + 1) * 0.5f};
+}
 
 const ZelColor kWhite = {1, 1, 1, 1};
 const ZelColor kBlah = {42, 42, 42, 42};
@@ -138,7 +142,9 @@ ZelShader ZelShader_makeLitColorShader(ZelColor diffuseColor, ZelColor highlight
   return t;
 }
 
-ZelShader ZelShader_make_ZelColor(ZelColor color) { return ZelShader_makeLitColorShader(color, kWhite, 0.9); }
+ZelShader ZelShader_make_ZelColor(ZelColor color) {
+  return ZelShader_makeLitColorShader(color, kWhite, 0.9);
+}
 
 ZelShader ZelShader_makeLitImageShader(ZelImage image, ZelReal alpha, ZelColor highlightColor, ZelReal shininess) {
   if (!image)
@@ -154,7 +160,9 @@ ZelShader ZelShader_makeLitImageShader(ZelImage image, ZelReal alpha, ZelColor h
   return t;
 }
 
-ZelShader ZelShader_make_ZelImage(ZelImage image) { return ZelShader_makeLitImageShader(image, 1, kWhite, 0.9); }
+ZelShader ZelShader_make_ZelImage(ZelImage image) {
+  return ZelShader_makeLitImageShader(image, 1, kWhite, 0.9);
+}
 
 ZelShader ZelShader_makeUnlitImageShader(ZelImage image, ZelReal alpha) {
   ZelShader t = ZelShader_make("Image Shader (Unlit)");
@@ -265,8 +273,7 @@ ZelShader ZelShader_makeLitImageDetailsShader(ZelImage image, ZelReal alpha, Zel
   if (!image || !specularImage || !normalImage)
     return nullptr;
   ZelShader t = ZelShader_make("Image Details Shader (Lit)");
-  addPointAndLinePrograms(t, ZelShaderSources_vertexGeometryViewNormalized,
-                          ZelShaderSources_fragmentLitImageDetails);
+  addPointAndLinePrograms(t, ZelShaderSources_vertexGeometryViewNormalized, ZelShaderSources_fragmentLitImageDetails);
   ZelShader_addSource(t, ZelMesh_IndividualTriangles, ZelShaderSources_vertexGeometryViewNormalized,
                       ZelShaderSources_geometryTangent, ZelShaderSources_fragmentLitImageDetails);
   ZelShader_setUniform_ZelImage(t, "texture", image);
@@ -327,12 +334,12 @@ void ZelShader_setFrostedGlassShaderValues(ZelShader shader, ZelColor color, Zel
                                            ZelReal aspectRatio) {
   if (!shader)
     return;
-  ZelShader_setUniform_ZelPoint4d(shader, "color",
-                                  ZelPoint4d{(float)(color.r * brightness), (float)(color.g * brightness),
-                                             (float)(color.b * brightness), color.a});
-  ZelShader_setUniform_ZelPoint2d(shader, "noisePosition",
-                                  ZelPoint2d{(float)((noisePosition.x + 1) * 0.5),
-                                             (float)((noisePosition.y + 1) * 0.5 * aspectRatio)});
+  ZelShader_setUniform_ZelPoint4d(
+      shader, "color",
+      ZelPoint4d{(float)(color.r * brightness), (float)(color.g * brightness), (float)(color.b * brightness), color.a});
+  ZelShader_setUniform_ZelPoint2d(
+      shader, "noisePosition",
+      ZelPoint2d{(float)((noisePosition.x + 1) * 0.5), (float)((noisePosition.y + 1) * 0.5 * aspectRatio)});
   ZelShader_setUniform_ZelReal(shader, "noiseTime", noiseTime);
   ZelShader_setUniform_ZelReal(shader, "noiseAmount", std::max(0.0, noiseAmount / 10));
   const double scale = std::fabs(noiseScale) < 0.000001 ? std::copysign(0.000001, noiseScale) : noiseScale;

@@ -141,10 +141,11 @@ void ZelGlsl_calculateTangent(ZelGlslTangent_In i, out ZelGlslTangent_Out o)
 )";
 
 // The scene's lights. The renderer sets ambientColor, lightCount (up to 16) and per light its
-// colour (rgb, intensity in a), position, direction with the cosine of its cone (w; -1 for an
-// omnidirectional light, and a zero direction for a directional light whose position is then
-// its direction) and range (0: unlimited), and cameraPosition. With no lights, a soft light
-// from the camera's side keeps objects visible. The includer declares fragmentPosition first.
+// colour (rgb, intensity in a), position, direction with the cosine of its cone in w (-1: a
+// point light shining everywhere; -2: a directional light, whose position then holds the
+// direction its light travels) and range (0: unlimited), and cameraPosition. With no lights,
+// a soft light from the viewer's side keeps objects visible. The includer declares
+// fragmentPosition first.
 const char *const kLighting = R"(// lighting.glsl
 uniform vec4 ambientColor;
 uniform int lightCount;
@@ -174,7 +175,7 @@ void calculateLighting(float specularPower, vec3 normal, inout vec3 ambient, ino
 		vec3 direction = lightDirectionsAndCones[i].xyz;
 		vec3 toLight;
 		float attenuation = 1.;
-		if (length(direction) == 0. && lightDirectionsAndCones[i].w < -1.5)
+		if (lightDirectionsAndCones[i].w < -1.5)
 			toLight = normalize(-lightPositions[i]);
 		else
 		{
@@ -333,9 +334,14 @@ struct Include {
 };
 
 const Include kIncludes[] = {
-    {"ZelGlslProjection.glsl", kProjection}, {"ZelGlslAlpha.glsl", kAlpha},     {"ZelGlslRandom.glsl", kRandom},
-    {"ZelGlslHsl.glsl", kHsl},               {"ZelGlslTangent.glsl", kTangent}, {"lighting.glsl", kLighting},
-    {"noise3D.glsl", kNoise3D},              {"trianglePoint.glsl", kTrianglePoint},
+    {"ZelGlslProjection.glsl", kProjection},
+    {"ZelGlslAlpha.glsl", kAlpha},
+    {"ZelGlslRandom.glsl", kRandom},
+    {"ZelGlslHsl.glsl", kHsl},
+    {"ZelGlslTangent.glsl", kTangent},
+    {"lighting.glsl", kLighting},
+    {"noise3D.glsl", kNoise3D},
+    {"trianglePoint.glsl", kTrianglePoint},
     {"triangleLine.glsl", kTriangleLine},
 };
 
@@ -802,7 +808,9 @@ void main()
 }
 )";
 
-
+// The distance d from the rounded rectangle that fills the middle half of the quad, in units
+// of the corner diameter (0.5 on the edge at full sharpness), is shared by the plain and the
+// track shaders.
 const char *const ZelShaderSources_fragmentRoundedRectangle = R"(#version 120
 varying vec2 fragmentTextureCoordinate;
 uniform vec4 color;
@@ -951,7 +959,9 @@ void main()
 }
 )";
 
-
+// Both gradients look their colour up in a strip of 16 steps between neighbouring colours. With
+// a single colour there is nothing to step between (and the step would divide 0 by 0): the
+// strip's one pixel is the whole answer.
 const char *const ZelShaderSources_fragmentLinearGradient = R"(#version 120
 varying vec2 fragmentTextureCoordinate;
 #include "ZelGlslAlpha.glsl"

@@ -3,9 +3,9 @@
 // Every text begins with "#version 120". Vertex texts read the attributes "position",
 // "normal", "textureCoordinate" and "vertexColor" and the renderer's uniforms
 // "modelviewMatrix", "hasVertexColors" and "cameraMatrixInverse". Geometry texts are whole
-// stages written for GLSL 1.50 (the GL pool raises their version line), each input primitive
-// becoming two triangles. The include files are served to the GL pool's shader handling by
-// name once ZelShaderSources_registerIncludes has run.
+// stages written for GLSL 1.50 (the GL pool raises their version line): points and lines become
+// two triangles each; the tangent stage passes triangles through with their tangent frames. The include files are
+// served to the GL pool's shader handling by name once ZelShaderSources_registerIncludes has run.
 #pragma once
 
 #ifdef __cplusplus

@@ -39,12 +39,10 @@ extern "C" ZelWindowDescription ZelWindowDescription_copy(const ZelWindowDescrip
   return description ? ZelListCopy_ZelWindowProperty(description) : ZelListCreate_ZelWindowProperty();
 }
 
-extern "C" void ZelWindowDescription_setProperty(ZelWindowDescription description,
-                                                 const ZelWindowProperty property) {
+extern "C" void ZelWindowDescription_setProperty(ZelWindowDescription description, const ZelWindowProperty property) {
   ZelListAppendValue_ZelWindowProperty(description, property);
 }
 
-extern "C" ZelList_ZelWindowProperty ZelWindowDescription_getWindowProperties(
-    const ZelWindowDescription description) {
+extern "C" ZelList_ZelWindowProperty ZelWindowDescription_getWindowProperties(const ZelWindowDescription description) {
   return description;
 }

@@ -16,9 +16,9 @@ const char *zel_data_fetch__moduleDetails =
 
 extern "C" void zel_data_fetch__nodeEvent(ZelText url, ZelData *data) {
   void *buffer = nullptr;
-  uint32_t length = 0;
+  uint64_t length = 0;
   if (url && *url && ZelUrl_fetch(url, &buffer, &length)) {
-    // The buffer ends in a NUL that the data counts too; the sum is formed in 64 bits.
+    // The buffer ends in a NUL that the data counts too.
     *data = ZelData_make(static_cast<int64_t>(length) + 1, buffer);
     return;
   }

@@ -31,8 +31,7 @@ void zel_layer_render_window2__nodeInstanceTriggerStart(void **instance,
                                                         void (*updatedWindow)(ZelRenderedLayers renderedLayers));
 
 // Shows the layers; writes no output port.
-void zel_layer_render_window2__nodeInstanceEvent(void **instance, ZelList_ZelLayer layers,
-                                                 ZelMultisample multisampling,
+void zel_layer_render_window2__nodeInstanceEvent(void **instance, ZelList_ZelLayer layers, ZelMultisample multisampling,
                                                  ZelWindowDescription setWindowDescription,
                                                  bool setWindowDescriptionEvent,
                                                  void (*updatedWindow)(ZelRenderedLayers renderedLayers));

@@ -27,8 +27,8 @@ void *zel_ui_make_button__nodeInstanceInit(void);
 // Hit-tests the window's interactions against the button's layer; may fire either trigger
 // (updatedLayer with a ZelLayer, pressed with no argument) before it returns.
 void zel_ui_make_button__nodeInstanceEvent(void **instance, ZelRenderedLayers window, ZelText label, ZelAnchor anchor,
-                                           ZelPoint2d position, ZelUiTheme theme,
-                                           void (*updatedLayer)(ZelLayer layer), void (*pressed)(void));
+                                           ZelPoint2d position, ZelUiTheme theme, void (*updatedLayer)(ZelLayer layer),
+                                           void (*pressed)(void));
 
 // Releases the instance's rendered layers, label and theme.
 void zel_ui_make_button__nodeInstanceFini(void **instance);

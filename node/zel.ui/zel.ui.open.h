@@ -31,9 +31,9 @@ void *zel_ui_open__nodeInstanceInit(void);
 void zel_ui_open__nodeInstanceEvent(void **instance, bool showEvent, ZelText title, bool titleEvent,
                                     ZelText buttonLabel, bool buttonLabelEvent, ZelFileType fileType,
                                     bool fileTypeEvent, ZelText defaultURL, bool defaultURLEvent,
-                                    ZelBoolean selectMultiple, bool selectMultipleEvent,
-                                    ZelRenderedLayers parentWindow, bool parentWindowEvent,
-                                    ZelList_ZelText *selectedURLs, bool *selectedURLsEvent, bool *canceledEvent);
+                                    ZelBoolean selectMultiple, bool selectMultipleEvent, ZelRenderedLayers parentWindow,
+                                    bool parentWindowEvent, ZelList_ZelText *selectedURLs, bool *selectedURLsEvent,
+                                    bool *canceledEvent);
 
 // Releases the instance's rendered layers.
 void zel_ui_open__nodeInstanceFini(void **instance);

@@ -26,12 +26,12 @@ void *zel_ui_save__nodeInstanceInit(void);
 // panel and wait for the answer: then *selectedURL becomes a new text (not retained) holding
 // the chosen URL and *selectedURLEvent is set, or null with *canceledEvent set. Without a show
 // event it writes none of the three.
-void zel_ui_save__nodeInstanceEvent(void **instance, bool showEvent, ZelText title, bool titleEvent,
-                                    ZelText fieldLabel, bool fieldLabelEvent, ZelText defaultFileName,
-                                    bool defaultFileNameEvent, ZelText buttonLabel, bool buttonLabelEvent,
-                                    ZelFileType fileType, bool fileTypeEvent, ZelText defaultURL,
-                                    bool defaultURLEvent, ZelRenderedLayers parentWindow, bool parentWindowEvent,
-                                    ZelText *selectedURL, bool *selectedURLEvent, bool *canceledEvent);
+void zel_ui_save__nodeInstanceEvent(void **instance, bool showEvent, ZelText title, bool titleEvent, ZelText fieldLabel,
+                                    bool fieldLabelEvent, ZelText defaultFileName, bool defaultFileNameEvent,
+                                    ZelText buttonLabel, bool buttonLabelEvent, ZelFileType fileType,
+                                    bool fileTypeEvent, ZelText defaultURL, bool defaultURLEvent,
+                                    ZelRenderedLayers parentWindow, bool parentWindowEvent, ZelText *selectedURL,
+                                    bool *selectedURLEvent, bool *canceledEvent);
 
 // Releases the instance's rendered layers.
 void zel_ui_save__nodeInstanceFini(void **instance);

@@ -83,11 +83,21 @@ std::string jsonQuoted(const char *text) {
   for (const char *p = text ? text : ""; *p; ++p) {
     unsigned char c = static_cast<unsigned char>(*p);
     switch (c) {
-    case '"': out += "\\\""; break;
-    case '\\': out += "\\\\"; break;
-    case '\n': out += "\\n"; break;
-    case '\r': out += "\\r"; break;
-    case '\t': out += "\\t"; break;
+    case '"':
+      out += "\\\"";
+      break;
+    case '\\':
+      out += "\\\\";
+      break;
+    case '\n':
+      out += "\\n";
+      break;
+    case '\r':
+      out += "\\r";
+      break;
+    case '\t':
+      out += "\\t";
+      break;
     default:
       if (c < 0x20) {
         char buffer[8];
@@ -101,7 +111,7 @@ std::string jsonQuoted(const char *text) {
   return out + "\"";
 }
 
-}  // namespace
+} // namespace
 
 struct ZelCompositionContext {
   std::mutex registrationMutex;
@@ -205,13 +215,13 @@ PortRegistration *findPort(ZelCompositionContext *c, const char *portIdentifier)
   return it == c->portsByIdentifier.end() ? nullptr : it->second;
 }
 
-}  // namespace
+} // namespace
 
 // --- Registration ---------------------------------------------------------------------------
 
 extern "C" void zelAddNodeMetadata(ZelCompositionState *state, const char *nodeIdentifier,
-                                   ZelCreateContextForNodeFunction createContext,
-                                   ZelSetPortValueFunction setPortValue, ZelGetPortValueFunction getPortValue,
+                                   ZelCreateContextForNodeFunction createContext, ZelSetPortValueFunction setPortValue,
+                                   ZelGetPortValueFunction getPortValue,
                                    ZelFireTriggerPortEventFunction fireTriggerPortEvent,
                                    ZelReleasePortDataFunction releasePortData) {
   ZelCompositionContext *c = contextOf(state);
@@ -411,13 +421,17 @@ extern "C" ZelDispatchQueue *zelGetPortContextTriggerQueue(ZelPortContext *portC
   return portContext ? portContext->triggerQueue : nullptr;
 }
 
-extern "C" bool zelIsNodeBeingAddedOrReplaced(ZelCompositionState *, const char *, json_object **) { return true; }
+extern "C" bool zelIsNodeBeingAddedOrReplaced(ZelCompositionState *, const char *, json_object **) {
+  return true;
+}
 
 extern "C" bool zelIsNodeBeingRemovedOrReplaced(ZelCompositionState *, const char *, json_object **) {
   return true;
 }
 
-extern "C" ZelCompositionContext *zelGetCompositionContext(ZelCompositionState *state) { return contextOf(state); }
+extern "C" ZelCompositionContext *zelGetCompositionContext(ZelCompositionState *state) {
+  return contextOf(state);
+}
 
 // --- Lookups by port identifier -------------------------------------------------------------
 
@@ -442,7 +456,9 @@ extern "C" unsigned long zelGetNodeIndexForPort(ZelCompositionState *state, cons
 
 // --- Events and claims ----------------------------------------------------------------------
 
-extern "C" uint64_t zelGetNextEventId(ZelCompositionState *) { return ++lastEventId; }
+extern "C" uint64_t zelGetNextEventId(ZelCompositionState *) {
+  return ++lastEventId;
+}
 
 extern "C" void zelLockNodes(ZelCompositionState *state, const unsigned long *nodeIndices, unsigned long count,
                              uint64_t eventId) {
@@ -481,7 +497,7 @@ struct TriggerWorkerContext {
   void *valueBox;
   uint64_t *eventIdBox;
 };
-}  // namespace
+} // namespace
 
 extern "C" void *zelCreateTriggerWorkerContext(ZelCompositionState *state, void *valueBox, uint64_t *eventIdBox) {
   auto *context = static_cast<TriggerWorkerContext *>(malloc(sizeof(TriggerWorkerContext)));
@@ -504,8 +520,7 @@ extern "C" void zelFreeTriggerWorkerContext(void *triggerWorkerContext) {
 }
 
 extern "C" void zelScheduleTriggerWorker(ZelCompositionState *state, ZelDispatchQueue *triggerQueue, void *context,
-                                         void (*worker)(void *), int, int, uint64_t eventId,
-                                         unsigned long chainCount) {
+                                         void (*worker)(void *), int, int, uint64_t eventId, unsigned long chainCount) {
   ZelCompositionContext *c = contextOf(state);
   if (!c || !triggerQueue || !worker) {
     ZEL_LOG("Can't schedule the trigger worker of event %llu", static_cast<unsigned long long>(eventId));
@@ -543,8 +558,7 @@ extern "C" void zelScheduleChainWorker(ZelCompositionState *state, ZelDispatchQu
   ZelDispatch_asyncF(queue, context, worker);
 }
 
-extern "C" void zelReturnThreadsForChainWorker(ZelCompositionState *state, uint64_t eventId,
-                                               unsigned long chainIndex) {
+extern "C" void zelReturnThreadsForChainWorker(ZelCompositionState *state, uint64_t eventId, unsigned long chainIndex) {
   ZelCompositionContext *c = contextOf(state);
   if (!c)
     return;
@@ -644,12 +658,11 @@ static void sendPortsUpdated(ZelCompositionState *state, const char *type, const
 
 extern "C" void zelSendOutputPortsUpdated(ZelCompositionState *state, const char *portIdentifier, bool sentEvent,
                                           bool sentData, const char *summary) {
-  sendPortsUpdated(state, "outputPortsUpdated", portIdentifier, "sentEvent", sentEvent, "sentData", sentData,
-                   summary);
+  sendPortsUpdated(state, "outputPortsUpdated", portIdentifier, "sentEvent", sentEvent, "sentData", sentData, summary);
 }
 
-extern "C" void zelSendInputPortsUpdated(ZelCompositionState *state, const char *portIdentifier,
-                                         bool receivedEvent, bool receivedData, const char *summary) {
+extern "C" void zelSendInputPortsUpdated(ZelCompositionState *state, const char *portIdentifier, bool receivedEvent,
+                                         bool receivedData, const char *summary) {
   sendPortsUpdated(state, "inputPortsUpdated", portIdentifier, "receivedEvent", receivedEvent, "receivedData",
                    receivedData, summary);
 }
@@ -657,8 +670,7 @@ extern "C" void zelSendInputPortsUpdated(ZelCompositionState *state, const char 
 static void sendNodeExecution(ZelCompositionState *state, const char *type, const char *nodeIdentifier) {
   ZelCompositionContext *c = contextOf(state);
   if (c)
-    c->sendTelemetry(std::string("{\"type\":\"") + type + "\",\"nodeIdentifier\":" + jsonQuoted(nodeIdentifier) +
-                     "}");
+    c->sendTelemetry(std::string("{\"type\":\"") + type + "\",\"nodeIdentifier\":" + jsonQuoted(nodeIdentifier) + "}");
 }
 
 extern "C" void zelSendNodeExecutionStarted(ZelCompositionState *state, const char *nodeIdentifier) {
@@ -670,6 +682,38 @@ extern "C" void zelSendNodeExecutionFinished(ZelCompositionState *state, const c
 }
 
 // --- The runtime state's side ---------------------------------------------------------------
+
+namespace {
+// The callbacks registered with the node that a port belongs to.
+const NodeRegistration *nodeOfPort(ZelCompositionContext *c, const char *portIdentifier) {
+  if (!c || !portIdentifier)
+    return nullptr;
+  std::lock_guard lock(c->registrationMutex);
+  auto it = c->portsByIdentifier.find(portIdentifier);
+  if (it == c->portsByIdentifier.end() || it->second->nodeIndex >= c->nodes.size())
+    return nullptr;
+  return &c->nodes[it->second->nodeIndex];
+}
+} // namespace
+
+char *ZelCompositionContext_getPortValue(ZelCompositionState *state, const char *portIdentifier,
+                                         int serializationKind) {
+  const NodeRegistration *node = nodeOfPort(contextOf(state), portIdentifier);
+  if (!node || !node->getPortValue) {
+    ZEL_LOG("No port %s", portIdentifier ? portIdentifier : "(null)");
+    return nullptr;
+  }
+  return node->getPortValue(state, portIdentifier, serializationKind, 1);
+}
+
+void ZelCompositionContext_fireTriggerPortEvent(ZelCompositionState *state, const char *portIdentifier) {
+  const NodeRegistration *node = nodeOfPort(contextOf(state), portIdentifier);
+  if (!node || !node->fireTriggerPortEvent) {
+    ZEL_LOG("No port %s", portIdentifier ? portIdentifier : "(null)");
+    return;
+  }
+  node->fireTriggerPortEvent(state, portIdentifier);
+}
 
 ZelCompositionContext *ZelCompositionContext_forRuntimeState(void *runtimeState) {
   return CompositionContexts::instance().get(runtimeState);

@@ -138,8 +138,7 @@ void zelGrantThreadsToChain(struct ZelCompositionState *state, int minThreadsNee
 // its threads; returns at once. Takes the malloc'ed upstream array.
 void zelScheduleChainWorker(struct ZelCompositionState *state, ZelDispatchQueue *queue, void *context,
                             void (*worker)(void *), int minThreadsNeeded, int maxThreadsNeeded, uint64_t eventId,
-                            unsigned long chainIndex, unsigned long *upstreamChainIndices,
-                            unsigned long upstreamCount);
+                            unsigned long chainIndex, unsigned long *upstreamChainIndices, unsigned long upstreamCount);
 
 // A chain of the event is done; the chains waiting for it may start.
 void zelReturnThreadsForChainWorker(struct ZelCompositionState *state, uint64_t eventId, unsigned long chainIndex);
@@ -184,6 +183,15 @@ struct ZelCompositionContext *ZelCompositionContext_forRuntimeState(void *runtim
 // Frees a runtime state's composition context, when the runtime state is deleted: after
 // zelFiniContextForTopLevelComposition, once no event can still be returning its threads.
 void ZelCompositionContext_destroyForRuntimeState(void *runtimeState);
+
+// A port's value through its node's get-port-value callback (claiming the node): its summary
+// for serializationKind 0, else its JSON text; a malloc'ed text the caller frees, null for an
+// unknown port.
+extern "C" char *ZelCompositionContext_getPortValue(struct ZelCompositionState *state, const char *portIdentifier,
+                                                    int serializationKind);
+// Fires a trigger port through its node's fire-trigger-port callback; an unknown port is logged.
+extern "C" void ZelCompositionContext_fireTriggerPortEvent(struct ZelCompositionState *state,
+                                                           const char *portIdentifier);
 
 void ZelCompositionContext_setTelemetrySink(struct ZelCompositionContext *context, ZelTelemetrySink sink);
 void ZelCompositionContext_setPaused(struct ZelCompositionContext *context, bool paused);

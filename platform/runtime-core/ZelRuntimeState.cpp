@@ -12,15 +12,6 @@
 #include <chrono>
 #include <dlfcn.h>
 
-// Port access by identifier for control requests. The composition context provides these
-// once it serves them; until then the requests answer that they are not available.
-extern "C" {
-__attribute__((weak)) char *ZelCompositionContext_getPortValue(struct ZelCompositionState *state,
-                                                               const char *portIdentifier, int serializationKind);
-__attribute__((weak)) void ZelCompositionContext_fireTriggerPortEvent(struct ZelCompositionState *state,
-                                                                      const char *portIdentifier);
-}
-
 struct ZelRuntimeState::EntryPoints {
   void (*setup)(void) = nullptr;
   void (*cleanup)(void) = nullptr;
@@ -356,20 +347,18 @@ std::string ZelRuntimeState::handleControlRequest(const std::string &request) {
   actions.setInputPortValue = [this, whileRunning](const char *port, const char *value, std::string *error) {
     return whileRunning(error, [&] { m_entryPoints->setInputPortValue(port, value); });
   };
-  if (ZelCompositionContext_getPortValue)
-    actions.getPortValue = [this, whileRunning](const char *port, bool asSummary, char **value, std::string *error) {
-      return whileRunning(error, [&] {
-        ZelCompositionState state = {this, "Top"};
-        *value = ZelCompositionContext_getPortValue(&state, port, asSummary ? 0 : 1);
-      });
-    };
-  if (ZelCompositionContext_fireTriggerPortEvent)
-    actions.fireTriggerPort = [this, whileRunning](const char *port, std::string *error) {
-      return whileRunning(error, [&] {
-        ZelCompositionState state = {this, "Top"};
-        ZelCompositionContext_fireTriggerPortEvent(&state, port);
-      });
-    };
+  actions.getPortValue = [this, whileRunning](const char *port, bool asSummary, char **value, std::string *error) {
+    return whileRunning(error, [&] {
+      ZelCompositionState state = {this, "Top"};
+      *value = ZelCompositionContext_getPortValue(&state, port, asSummary ? 0 : 1);
+    });
+  };
+  actions.fireTriggerPort = [this, whileRunning](const char *port, std::string *error) {
+    return whileRunning(error, [&] {
+      ZelCompositionState state = {this, "Top"};
+      ZelCompositionContext_fireTriggerPortEvent(&state, port);
+    });
+  };
   actions.sendPortData = [this](const char *port, bool enabled) {
     std::lock_guard lock(m_portDataMutex);
     if (std::string(port) == "*") {

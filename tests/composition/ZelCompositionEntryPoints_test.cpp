@@ -206,9 +206,9 @@ TEST(CompositionPublishedPorts, thereAreNone) {
   doubles::takeCalls();
   EXPECT_EQ(getPublishedInputPortCount(), 0u);
   EXPECT_EQ(getPublishedOutputPortCount(), 0u);
-  for (char **names : {getPublishedInputPortNames(), getPublishedOutputPortNames(), getPublishedInputPortTypes(),
-                       getPublishedOutputPortTypes(), getPublishedInputPortDetails(),
-                       getPublishedOutputPortDetails()}) {
+  for (char **names :
+       {getPublishedInputPortNames(), getPublishedOutputPortNames(), getPublishedInputPortTypes(),
+        getPublishedOutputPortTypes(), getPublishedInputPortDetails(), getPublishedOutputPortDetails()}) {
     ASSERT_NE(names, nullptr);
     EXPECT_EQ(names[0], nullptr);
   }
@@ -224,6 +224,8 @@ TEST(CompositionPublishedPorts, thereAreNone) {
   zelRuntimeState = nullptr;
 }
 
-TEST(CompositionTopLevel, isNamedTop) { EXPECT_STREQ(zelTopLevelCompositionIdentifier, "Top"); }
+TEST(CompositionTopLevel, isNamedTop) {
+  EXPECT_STREQ(zelTopLevelCompositionIdentifier, "Top");
+}
 
 } // namespace

@@ -55,9 +55,15 @@ TEST_F(CompositionGraphTest, portsTellTheirNodeAndTypeIndex) {
     const char *identifier;
     unsigned long nodeIndex, typeIndex;
   } cases[] = {
-      {"SaveData3:overwriteUrl", 21, 5},     {"SaveButton2:window", 0, 8},      {"RenderLayersToWindow:layers", 1, 13},
-      {"RenderLayersToWindow:multisampling", 1, 15}, {"ChangeWindowSize:unit", 22, 6}, {"MakeTextField4:width", 13, 14},
-      {"DisplayOpenWindow:fileType", 3, 7},  {"MakeList:5", 14, 12},            {"FetchData:data", 5, 3},
+      {"SaveData3:overwriteUrl", 21, 5},
+      {"SaveButton2:window", 0, 8},
+      {"RenderLayersToWindow:layers", 1, 13},
+      {"RenderLayersToWindow:multisampling", 1, 15},
+      {"ChangeWindowSize:unit", 22, 6},
+      {"MakeTextField4:width", 13, 14},
+      {"DisplayOpenWindow:fileType", 3, 7},
+      {"MakeList:5", 14, 12},
+      {"FetchData:data", 5, 3},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(zelGetNodeIndexForPort(state, c.identifier), c.nodeIndex) << c.identifier;

@@ -143,23 +143,47 @@ extern "C" {
 ZelSceneObject ZelSceneObject_makeFromJson(json_object *js) {
   return static_cast<ZelSceneObject>(doubles::makeFromJson("layer", js));
 }
-json_object *ZelSceneObject_getJson(const ZelSceneObject o) { return doubles::getJson(o); }
-char *ZelSceneObject_getSummary(const ZelSceneObject o) { return doubles::getSummary(o, "No object"); }
-void ZelSceneObject_retain(const ZelSceneObject o) { ZelRetain(o); }
-void ZelSceneObject_release(const ZelSceneObject o) { ZelRelease(o); }
+json_object *ZelSceneObject_getJson(const ZelSceneObject o) {
+  return doubles::getJson(o);
+}
+char *ZelSceneObject_getSummary(const ZelSceneObject o) {
+  return doubles::getSummary(o, "No object");
+}
+void ZelSceneObject_retain(const ZelSceneObject o) {
+  ZelRetain(o);
+}
+void ZelSceneObject_release(const ZelSceneObject o) {
+  ZelRelease(o);
+}
 
-ZelLayer ZelLayer_makeFromJson(json_object *js) { return static_cast<ZelLayer>(doubles::makeFromJson("layer", js)); }
-json_object *ZelLayer_getJson(const ZelLayer layer) { return doubles::getJson(layer); }
-ZelLayer ZelLayer_makeFromString(const char *s) { return static_cast<ZelLayer>(doubles::makeFromString("layer", s)); }
-char *ZelLayer_getString(const ZelLayer layer) { return doubles::getString(layer); }
-char *ZelLayer_getSummary(const ZelLayer layer) { return doubles::getSummary(layer, "No object"); }
-void ZelLayer_retain(const ZelLayer layer) { ZelRetain(layer); }
-void ZelLayer_release(const ZelLayer layer) { ZelRelease(layer); }
+ZelLayer ZelLayer_makeFromJson(json_object *js) {
+  return static_cast<ZelLayer>(doubles::makeFromJson("layer", js));
+}
+json_object *ZelLayer_getJson(const ZelLayer layer) {
+  return doubles::getJson(layer);
+}
+ZelLayer ZelLayer_makeFromString(const char *s) {
+  return static_cast<ZelLayer>(doubles::makeFromString("layer", s));
+}
+char *ZelLayer_getString(const ZelLayer layer) {
+  return doubles::getString(layer);
+}
+char *ZelLayer_getSummary(const ZelLayer layer) {
+  return doubles::getSummary(layer, "No object");
+}
+void ZelLayer_retain(const ZelLayer layer) {
+  ZelRetain(layer);
+}
+void ZelLayer_release(const ZelLayer layer) {
+  ZelRelease(layer);
+}
 
 ZelRenderedLayers ZelRenderedLayers_makeFromJson(json_object *js) {
   return static_cast<ZelRenderedLayers>(doubles::makeFromJson("renderedLayers", js));
 }
-json_object *ZelRenderedLayers_getJson(const ZelRenderedLayers r) { return doubles::getJson(r); }
+json_object *ZelRenderedLayers_getJson(const ZelRenderedLayers r) {
+  return doubles::getJson(r);
+}
 ZelRenderedLayers ZelRenderedLayers_makeFromString(const char *s) {
   return static_cast<ZelRenderedLayers>(doubles::makeFromString("renderedLayers", s));
 }
@@ -175,18 +199,40 @@ char *ZelRenderedLayers_getSummary(const ZelRenderedLayers r) {
     abort();
   return doubles::getSummary(r, "");
 }
-void ZelRenderedLayers_retain(const ZelRenderedLayers r) { ZelRetain(r); }
-void ZelRenderedLayers_release(const ZelRenderedLayers r) { ZelRelease(r); }
+void ZelRenderedLayers_retain(const ZelRenderedLayers r) {
+  ZelRetain(r);
+}
+void ZelRenderedLayers_release(const ZelRenderedLayers r) {
+  ZelRelease(r);
+}
 
-ZelUiTheme ZelUiTheme_makeFromJson(json_object *js) { return doubles::makeFromJson("theme", js); }
-json_object *ZelUiTheme_getJson(const ZelUiTheme theme) { return doubles::getJson(theme); }
-ZelUiTheme ZelUiTheme_makeFromString(const char *s) { return doubles::makeFromString("theme", s); }
-char *ZelUiTheme_getString(const ZelUiTheme theme) { return doubles::getString(theme); }
-char *ZelUiTheme_getSummary(const ZelUiTheme theme) { return doubles::getSummary(theme, "No theme"); }
-bool ZelUiTheme_areEqual(const ZelUiTheme a, const ZelUiTheme b) { return a == b; }
-bool ZelUiTheme_isLessThan(const ZelUiTheme a, const ZelUiTheme b) { return a && !b; }
-void ZelUiTheme_retain(const ZelUiTheme theme) { ZelRetain(theme); }
-void ZelUiTheme_release(const ZelUiTheme theme) { ZelRelease(theme); }
+ZelUiTheme ZelUiTheme_makeFromJson(json_object *js) {
+  return doubles::makeFromJson("theme", js);
+}
+json_object *ZelUiTheme_getJson(const ZelUiTheme theme) {
+  return doubles::getJson(theme);
+}
+ZelUiTheme ZelUiTheme_makeFromString(const char *s) {
+  return doubles::makeFromString("theme", s);
+}
+char *ZelUiTheme_getString(const ZelUiTheme theme) {
+  return doubles::getString(theme);
+}
+char *ZelUiTheme_getSummary(const ZelUiTheme theme) {
+  return doubles::getSummary(theme, "No theme");
+}
+bool ZelUiTheme_areEqual(const ZelUiTheme a, const ZelUiTheme b) {
+  return a == b;
+}
+bool ZelUiTheme_isLessThan(const ZelUiTheme a, const ZelUiTheme b) {
+  return a && !b;
+}
+void ZelUiTheme_retain(const ZelUiTheme theme) {
+  ZelRetain(theme);
+}
+void ZelUiTheme_release(const ZelUiTheme theme) {
+  ZelRelease(theme);
+}
 
 // Only the size kind: {"width":w,"height":h}.
 ZelWindowProperty ZelWindowProperty_makeFromJson(json_object *js) {
@@ -217,16 +263,36 @@ void ZelWindowProperty_release(const ZelWindowProperty) {}
 
 // --- Node classes ---
 
-void *zel_ui_open__nodeInstanceInit(void) { return doubles::instanceInit("open.init"); }
-void zel_ui_open__nodeInstanceFini(void **instance) { doubles::slotCall("open.fini", instance); }
-void *zel_ui_save__nodeInstanceInit(void) { return doubles::instanceInit("save.init"); }
-void zel_ui_save__nodeInstanceFini(void **instance) { doubles::slotCall("save.fini", instance); }
-void *zel_ui_make_button__nodeInstanceInit(void) { return doubles::instanceInit("button.init"); }
-void zel_ui_make_button__nodeInstanceFini(void **instance) { doubles::slotCall("button.fini", instance); }
-void *zel_ui_make_text__nodeInstanceInit(void) { return doubles::instanceInit("text.init"); }
-void zel_ui_make_text__nodeInstanceFini(void **instance) { doubles::slotCall("text.fini", instance); }
-void *zel_layer_render_window2__nodeInstanceInit(void) { return doubles::instanceInit("window.init"); }
-void zel_layer_render_window2__nodeInstanceFini(void **instance) { doubles::slotCall("window.fini", instance); }
+void *zel_ui_open__nodeInstanceInit(void) {
+  return doubles::instanceInit("open.init");
+}
+void zel_ui_open__nodeInstanceFini(void **instance) {
+  doubles::slotCall("open.fini", instance);
+}
+void *zel_ui_save__nodeInstanceInit(void) {
+  return doubles::instanceInit("save.init");
+}
+void zel_ui_save__nodeInstanceFini(void **instance) {
+  doubles::slotCall("save.fini", instance);
+}
+void *zel_ui_make_button__nodeInstanceInit(void) {
+  return doubles::instanceInit("button.init");
+}
+void zel_ui_make_button__nodeInstanceFini(void **instance) {
+  doubles::slotCall("button.fini", instance);
+}
+void *zel_ui_make_text__nodeInstanceInit(void) {
+  return doubles::instanceInit("text.init");
+}
+void zel_ui_make_text__nodeInstanceFini(void **instance) {
+  doubles::slotCall("text.fini", instance);
+}
+void *zel_layer_render_window2__nodeInstanceInit(void) {
+  return doubles::instanceInit("window.init");
+}
+void zel_layer_render_window2__nodeInstanceFini(void **instance) {
+  doubles::slotCall("window.fini", instance);
+}
 
 // The trigger start and stop doubles also record whether the state is in thread-local
 // storage and whether the trigger functions are there.
@@ -254,20 +320,46 @@ void zel_layer_render_window2__nodeInstanceTriggerStart(void **instance, void (*
   if (doubles::onSlotCall)
     doubles::onSlotCall("window.start", instance);
 }
-void zel_layer_render_window2__nodeInstanceTriggerStop(void **instance) { doubles::slotCall("window.stop", instance); }
+void zel_layer_render_window2__nodeInstanceTriggerStop(void **instance) {
+  doubles::slotCall("window.stop", instance);
+}
 
 // --- Trigger functions ---
 
-void Top__BrisquelzugRla__MakeTextField__updatedValue(ZelText v) { doubles::record("MakeTextField:updatedValue " + std::string(v ? v : "null")); }
-void Top__BrisquelzugRla__MakeTextField__updatedLayer(ZelLayer v) { doubles::record("MakeTextField:updatedLayer " + doubles::idOf(v)); }
-void Top__BrisquelzugRla__MakeActionButton__updatedLayer(ZelLayer v) { doubles::record("MakeActionButton:updatedLayer " + doubles::idOf(v)); }
-void Top__BrisquelzugRla__MakeActionButton__pressed(void) { doubles::record("MakeActionButton:pressed"); }
-void Top__BrisquelzugRla__MakeTextField2__updatedValue(ZelText v) { doubles::record("MakeTextField2:updatedValue " + std::string(v ? v : "null")); }
-void Top__BrisquelzugRla__MakeTextField2__updatedLayer(ZelLayer v) { doubles::record("MakeTextField2:updatedLayer " + doubles::idOf(v)); }
-void Top__BrisquelzugRla__MakeTextField4__updatedLayer(ZelLayer v) { doubles::record("MakeTextField4:updatedLayer " + doubles::idOf(v)); }
-void Top__BrisquelzugRla__MakeTextField4__updatedValue(ZelText v) { doubles::record("MakeTextField4:updatedValue " + std::string(v ? v : "null")); }
-void Top__BrisquelzugRla__RenderLayersToWindow__updatedWindow(ZelRenderedLayers v) { doubles::record("RenderLayersToWindow:updatedWindow " + doubles::idOf(v)); }
-void Top__BrisquelzugRla__SaveButton2__updatedLayer(ZelLayer v) { doubles::record("SaveButton2:updatedLayer " + doubles::idOf(v)); }
-void Top__BrisquelzugRla__SaveButton2__pressed(void) { doubles::record("SaveButton2:pressed"); }
-void Top__BrisquelzugRla__ManuallyFirableTrigger__spunOff(void) { doubles::record("ManuallyFirableTrigger:spunOff"); }
+void Top__BrisquelzugRla__MakeTextField__updatedValue(ZelText v) {
+  doubles::record("MakeTextField:updatedValue " + std::string(v ? v : "null"));
+}
+void Top__BrisquelzugRla__MakeTextField__updatedLayer(ZelLayer v) {
+  doubles::record("MakeTextField:updatedLayer " + doubles::idOf(v));
+}
+void Top__BrisquelzugRla__MakeActionButton__updatedLayer(ZelLayer v) {
+  doubles::record("MakeActionButton:updatedLayer " + doubles::idOf(v));
+}
+void Top__BrisquelzugRla__MakeActionButton__pressed(void) {
+  doubles::record("MakeActionButton:pressed");
+}
+void Top__BrisquelzugRla__MakeTextField2__updatedValue(ZelText v) {
+  doubles::record("MakeTextField2:updatedValue " + std::string(v ? v : "null"));
+}
+void Top__BrisquelzugRla__MakeTextField2__updatedLayer(ZelLayer v) {
+  doubles::record("MakeTextField2:updatedLayer " + doubles::idOf(v));
+}
+void Top__BrisquelzugRla__MakeTextField4__updatedLayer(ZelLayer v) {
+  doubles::record("MakeTextField4:updatedLayer " + doubles::idOf(v));
+}
+void Top__BrisquelzugRla__MakeTextField4__updatedValue(ZelText v) {
+  doubles::record("MakeTextField4:updatedValue " + std::string(v ? v : "null"));
+}
+void Top__BrisquelzugRla__RenderLayersToWindow__updatedWindow(ZelRenderedLayers v) {
+  doubles::record("RenderLayersToWindow:updatedWindow " + doubles::idOf(v));
+}
+void Top__BrisquelzugRla__SaveButton2__updatedLayer(ZelLayer v) {
+  doubles::record("SaveButton2:updatedLayer " + doubles::idOf(v));
+}
+void Top__BrisquelzugRla__SaveButton2__pressed(void) {
+  doubles::record("SaveButton2:pressed");
+}
+void Top__BrisquelzugRla__ManuallyFirableTrigger__spunOff(void) {
+  doubles::record("ManuallyFirableTrigger:spunOff");
+}
 }

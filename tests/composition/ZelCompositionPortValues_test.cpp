@@ -201,8 +201,8 @@ TEST_F(CompositionPortValuesTest, releaseWithoutSetLeavesTheBufferEmpty) {
     set(c.port, c.json, 1, 0, 0, 1, 1);
     void *data = zelGetDataForPort(state, c.port);
     const ZelCompositionType *type = ZelCompositionTypes_get(zelGetTypeIndexForPort(state, c.port));
-    void *value = *static_cast<void **>(type->bufferSize == sizeof(ZelData) ? &static_cast<ZelData *>(data)->data
-                                                                            : data);
+    void *value =
+        *static_cast<void **>(type->bufferSize == sizeof(ZelData) ? &static_cast<ZelData *>(data)->data : data);
     ZelRetain(value);
     set(c.port, "", 1, 0, 1, 1, 0);
     EXPECT_EQ(ZelHeap_getReferenceCount(value), 1) << c.port;

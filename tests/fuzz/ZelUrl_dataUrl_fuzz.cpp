@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::string url = "data:" + std::string(reinterpret_cast<const char *>(data), size);
   void *bytes = nullptr;
-  uint32_t length = 0;
+  uint64_t length = 0;
   if (ZelUrl_fetch(url.c_str(), &bytes, &length)) {
     // The zero byte after the content must be there.
     if (static_cast<const char *>(bytes)[length] != 0)

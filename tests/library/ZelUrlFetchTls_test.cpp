@@ -100,7 +100,7 @@ TEST(FetchTls, anUnverifiedPeerIsRefused) {
   ASSERT_NE(server.port(), 0);
   std::string url = "https://127.0.0.1:" + std::to_string(server.port()) + "/";
   void *data = nullptr;
-  uint32_t length = 0;
+  uint64_t length = 0;
   testing::internal::CaptureStderr();
   bool fetched = ZelUrl_fetch(url.c_str(), &data, &length);
   std::string log = testing::internal::GetCapturedStderr();

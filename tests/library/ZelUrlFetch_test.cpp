@@ -33,7 +33,7 @@ struct Fetched {
 
 Fetched fetchWith(const char *url, const ZelUrlFetchLimits &limits) {
   void *data = nullptr;
-  uint32_t length = 0;
+  uint64_t length = 0;
   Fetched f;
   f.ok = ZelUrlFetch_fetchWithLimits(url, limits, &data, &length);
   if (f.ok) {
@@ -46,7 +46,7 @@ Fetched fetchWith(const char *url, const ZelUrlFetchLimits &limits) {
 
 Fetched fetch(const std::string &url) {
   void *data = nullptr;
-  uint32_t length = 0;
+  uint64_t length = 0;
   Fetched f;
   f.ok = ZelUrl_fetch(url.c_str(), &data, &length);
   if (f.ok) {
@@ -87,7 +87,7 @@ TEST_F(FetchTest, decodesDataUrls) {
 
 TEST_F(FetchTest, nothingToFetchFailsSilently) {
   void *data = nullptr;
-  uint32_t length = 0;
+  uint64_t length = 0;
   testing::internal::CaptureStderr();
   EXPECT_FALSE(ZelUrl_fetch(nullptr, &data, &length));
   EXPECT_FALSE(ZelUrl_fetch("", &data, &length));

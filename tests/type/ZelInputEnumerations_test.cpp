@@ -48,7 +48,8 @@ template <typename List, typename Count, typename Get> std::vector<uint32_t> val
 
 std::vector<Enumeration> enumerations() {
   return {
-      {"ZelCursor", [](const char *s) { return uint32_t(ZelCursor_makeFromString(s)); },
+      {"ZelCursor",
+       [](const char *s) { return uint32_t(ZelCursor_makeFromString(s)); },
        [](uint32_t v) { return ZelCursor_getString(ZelCursor(v)); },
        [](uint32_t v) { return ZelCursor_getSummary(ZelCursor(v)); },
        [] { return values(ZelCursor_getAllowedValues(), ZelListGetCount_ZelCursor, ZelListGetValue_ZelCursor); },
@@ -59,8 +60,12 @@ std::vector<Enumeration> enumerations() {
         {4, "hand-closed", "Hand (closed)"},
         {5, "i-beam", "I-beam"},
         {6, "circle", "Circle"}},
-       0, R"("none")", "No cursor", {0, 1, 2, 3, 4, 5, 6}},
-      {"ZelMouseButton", [](const char *s) { return uint32_t(ZelMouseButton_makeFromString(s)); },
+       0,
+       R"("none")",
+       "No cursor",
+       {0, 1, 2, 3, 4, 5, 6}},
+      {"ZelMouseButton",
+       [](const char *s) { return uint32_t(ZelMouseButton_makeFromString(s)); },
        [](uint32_t v) { return ZelMouseButton_getString(ZelMouseButton(v)); },
        [](uint32_t v) { return ZelMouseButton_getSummary(ZelMouseButton(v)); },
        [] {
@@ -68,8 +73,12 @@ std::vector<Enumeration> enumerations() {
                        ZelListGetValue_ZelMouseButton);
        },
        {{0, "left", "Left"}, {1, "middle", "Middle"}, {2, "right", "Right"}, {3, "any", "Any"}},
-       0, R"("")", "", {0, 1, 2, 3}},
-      {"ZelModifierKey", [](const char *s) { return uint32_t(ZelModifierKey_makeFromString(s)); },
+       0,
+       R"("")",
+       "",
+       {0, 1, 2, 3}},
+      {"ZelModifierKey",
+       [](const char *s) { return uint32_t(ZelModifierKey_makeFromString(s)); },
        [](uint32_t v) { return ZelModifierKey_getString(ZelModifierKey(v)); },
        [](uint32_t v) { return ZelModifierKey_getSummary(ZelModifierKey(v)); },
        [] {
@@ -82,7 +91,10 @@ std::vector<Enumeration> enumerations() {
         {8, "option", "Option"},
         {16, "command", "Command"},
         {65535, "any", "Any"}},
-       65535, R"("")", "", {65535, 16, 8, 4, 2, 0}},
+       65535,
+       R"("")",
+       "",
+       {65535, 16, 8, 4, 2, 0}},
   };
 }
 

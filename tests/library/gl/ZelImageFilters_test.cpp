@@ -15,15 +15,13 @@ const ZelTestPixel kBlack = {0, 0, 0, 255}, kWhite = {255, 255, 255, 255};
 
 // A black image with one white pixel in the middle.
 ZelImage brightDot(ZelTestHolder &hold, unsigned int size) {
-  return hold.keep(ZelTest_makeImage(size, size, [=](unsigned x, unsigned y) {
-    return x == size / 2 && y == size / 2 ? kWhite : kBlack;
-  }));
+  return hold.keep(ZelTest_makeImage(
+      size, size, [=](unsigned x, unsigned y) { return x == size / 2 && y == size / 2 ? kWhite : kBlack; }));
 }
 
 ZelImage checkerboard(ZelTestHolder &hold, unsigned int size, unsigned int square) {
-  return hold.keep(ZelTest_makeImage(size, size, [=](unsigned x, unsigned y) {
-    return (x / square + y / square) % 2 ? kWhite : kBlack;
-  }));
+  return hold.keep(ZelTest_makeImage(
+      size, size, [=](unsigned x, unsigned y) { return (x / square + y / square) % 2 ? kWhite : kBlack; }));
 }
 
 double averageRed(ZelImage image) {

@@ -14,7 +14,9 @@
 // composition" runs what was registered.
 static std::vector<void (*)(void)> finiCallbacks;
 
-extern "C" void zelAddCompositionFiniCallback(void *, void (*callback)(void)) { finiCallbacks.push_back(callback); }
+extern "C" void zelAddCompositionFiniCallback(void *, void (*callback)(void)) {
+  finiCallbacks.push_back(callback);
+}
 
 namespace {
 
@@ -62,13 +64,13 @@ TEST(ImageRenderer, TheResultTakesTheFirstImagesScaleFactor) {
   ZelTestHolder hold;
   ZelImage source = hold.keep(ZelTest_makeImage(2, 2, [](unsigned, unsigned) { return ZelTestPixel{0, 255, 0, 255}; }));
   source->scaleFactor = 2;
-  ZelImage image = hold.keep(ZelImageRenderer_render(hold.keep(ZelShader_makeUnlitImageShader(source, 1)), 4, 4,
-                                                     ZelImageColorDepth_8));
+  ZelImage image = hold.keep(
+      ZelImageRenderer_render(hold.keep(ZelShader_makeUnlitImageShader(source, 1)), 4, 4, ZelImageColorDepth_8));
   ASSERT_NE(image, nullptr);
   EXPECT_FLOAT_EQ(image->scaleFactor, 2);
   EXPECT_EQ(ZelTest_pixel(image, 3, 3).g, 255);
-  ZelImage plain = hold.keep(ZelImageRenderer_render(hold.keep(ZelShader_makeUnlitColorShader(kRed)), 4, 4,
-                                                     ZelImageColorDepth_8));
+  ZelImage plain =
+      hold.keep(ZelImageRenderer_render(hold.keep(ZelShader_makeUnlitColorShader(kRed)), 4, 4, ZelImageColorDepth_8));
   EXPECT_FLOAT_EQ(plain->scaleFactor, 1);
 }
 
@@ -100,9 +102,9 @@ TEST(ImageRenderer, RendersIntoSurfacesAndGivenTextures) {
   EXPECT_NE(id, 0u);
   EXPECT_EQ(internalFormat, (unsigned int)GL_RGB);
   ZelImage target = hold.keep(ZelTest_makeImage(4, 4, [](unsigned, unsigned) { return ZelTestPixel{0, 0, 255, 255}; }));
-  EXPECT_EQ(ZelImageRenderer_draw_internal(shader, 4, 4, ZelImageColorDepth_8, false, false, target->glTextureName,
-                                           nullptr),
-            target->glTextureName);
+  EXPECT_EQ(
+      ZelImageRenderer_draw_internal(shader, 4, 4, ZelImageColorDepth_8, false, false, target->glTextureName, nullptr),
+      target->glTextureName);
   ZelImage rewrapped = hold.keep(ZelImage_make(target->glTextureName, target->glInternalFormat, 4, 4));
   EXPECT_EQ(ZelTest_pixel(rewrapped, 1, 1).r, 255);
   EXPECT_EQ(ZelImageRenderer_draw_internal(nullptr, 4, 4, ZelImageColorDepth_8, false, false, 0, nullptr), 0u);

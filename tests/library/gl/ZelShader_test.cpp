@@ -13,6 +13,7 @@
 #include "ZelHeap.h"
 #include "ZelList_ZelColor.h"
 #include "ZelList_ZelReal.h"
+#include "ZelShaderFile.h"
 
 namespace {
 
@@ -189,6 +190,19 @@ TEST(ShaderSources, AnEmptyVertexStageGetsThePassThroughThatFitsTheFragment) {
   EXPECT_STREQ(shader->triangleProgram.vertexSource, "v");
   EXPECT_NE(shader->triangleProgram.fragmentSource, nullptr);
   ZelShader_addSource(nullptr, ZelMesh_Points, "v", nullptr, nullptr);
+}
+
+TEST(ShaderSources, AShaderFileGivesTheTriangleProgramItsExpandedStages) {
+  ZelShaderFile file("From File", "", "",
+                     "#version 120\n#include \"ZelGlslAlpha.glsl\"\nvoid main() { ZelGlsl_discardInvisible(1.); }\n");
+  ZelTestHolder hold;
+  ZelShader shader = hold.keep(ZelShader_makeFromFile(&file));
+  ASSERT_NE(shader, nullptr);
+  EXPECT_STREQ(shader->name, "From File");
+  EXPECT_NE(strstr(shader->triangleProgram.fragmentSource, "void ZelGlsl_discardInvisible"), nullptr);
+  EXPECT_NE(shader->triangleProgram.vertexSource, nullptr) << "the pass-through vertex stage";
+  EXPECT_EQ(shader->pointProgram.vertexSource, nullptr);
+  EXPECT_EQ(ZelShader_makeFromFile(nullptr), nullptr);
 }
 
 TEST(ShaderForms, JsonPointersResolveOnlyToLiveShaders) {

@@ -1,0 +1,241 @@
+// Fetching and saving files: what the fetch class reads, and the save class's overwrite rule,
+// exclusive creation and failure reporting.
+#include "ZelData.h"
+#include "ZelHeap.h"
+#include "ZelText.h"
+#include "zel.data.fetch.h"
+#include "zel.data.save.h"
+#include "zel.type.data.text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <limits.h>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string readFile(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void writeFile(const std::string &path, const std::string &bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+bool exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
+
+int filesIn(const std::string &folder) {
+  int count = 0;
+  if (DIR *dir = opendir(folder.c_str())) {
+    while (dirent *entry = readdir(dir))
+      count += strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0;
+    closedir(dir);
+  }
+  return count;
+}
+
+// Data holding a copy of the bytes, retained for the scope.
+class Bytes {
+public:
+  explicit Bytes(const std::string &bytes) {
+    void *buffer = malloc(bytes.size() + 1);
+    memcpy(buffer, bytes.data(), bytes.size());
+    m_data = ZelData_make(static_cast<int64_t>(bytes.size()), buffer);
+    ZelData_retain(m_data);
+  }
+  ~Bytes() { ZelData_release(m_data); }
+  Bytes(const Bytes &) = delete;
+  Bytes &operator=(const Bytes &) = delete;
+  ZelData get() const { return m_data; }
+
+private:
+  ZelData m_data{};
+};
+
+class NodeFilesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/brisquel-node-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder = pattern;
+  }
+  void TearDown() override { EXPECT_EQ(system(("rm -rf '" + folder + "'").c_str()), 0); }
+
+  bool save(const std::string &url, ZelData data, ZelInteger overwrite, bool event = true) {
+    bool done = false;
+    ZelText text = ZelText_make(url.c_str());
+    ZelRetain(text);
+    zel_data_save__nodeEvent(text, data, event, overwrite, &done);
+    ZelRelease(text);
+    return done;
+  }
+
+  std::string folder;
+};
+
+// --- Fetch ----------------------------------------------------------------------------------
+
+TEST_F(NodeFilesTest, fetchCountsTheTerminatingZeroAndTheTextDropsIt) {
+  std::string path = folder + "/ten.txt";
+  writeFile(path, "0123456789");
+  ZelText url = ZelText_make(("file://" + path).c_str());
+  ZelRetain(url);
+  ZelData data{};
+  zel_data_fetch__nodeEvent(url, &data);
+  ZelData_retain(data);
+
+  ASSERT_EQ(data.size, 11);
+  EXPECT_EQ(static_cast<const char *>(data.data)[10], '\0');
+  ZelText text = nullptr;
+  zel_type_data_text__nodeEvent(data, &text);
+  ZelRetain(text);
+  EXPECT_STREQ(text, "0123456789");
+
+  ZelRelease(text);
+  ZelData_release(data);
+  ZelRelease(url);
+}
+
+TEST_F(NodeFilesTest, fetchFailuresGiveDataWithoutBuffer) {
+  const std::string missing = "file://" + folder + "/missing.txt";
+  for (const char *url : {static_cast<const char *>(nullptr), "", missing.c_str()}) {
+    SCOPED_TRACE(url ? url : "null");
+    ZelData data = {5, reinterpret_cast<void *>(1)};
+    testing::internal::CaptureStderr();
+    zel_data_fetch__nodeEvent(url, &data);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(data.size, 0);
+    EXPECT_EQ(data.data, nullptr);
+  }
+}
+
+// --- Save -----------------------------------------------------------------------------------
+
+TEST_F(NodeFilesTest, saveFollowsTheOverwriteRule) {
+  struct Case {
+    const char *name;
+    ZelInteger overwrite;
+    bool existing;
+    std::string expected;
+    bool done;
+  } cases[] = {
+      {"0 leaves an existing file unchanged", 0, true, "old", false},
+      {"0 creates a missing file", 0, false, "new", true},
+      {"2 appends to an existing file", 2, true, "oldnew", true},
+      {"2 creates a missing file", 2, false, "new", true},
+      {"1 replaces an existing file", 1, true, "new", true},
+      {"1 creates a missing file", 1, false, "new", true},
+      {"any other value replaces", 7, true, "new", true},
+  };
+  Bytes data("new");
+  int file = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = folder + "/file" + std::to_string(++file) + ".xml";
+    if (c.existing)
+      writeFile(path, "old");
+    testing::internal::CaptureStderr();
+    bool done = save("file://" + path, data.get(), c.overwrite);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(done, c.done);
+    EXPECT_EQ(readFile(path), c.expected);
+  }
+  EXPECT_EQ(filesIn(folder), file) << "no temporary file left behind";
+}
+
+TEST_F(NodeFilesTest, aNewFileGetsTheUsualModeUnderTheUmask) {
+  mode_t mask = umask(022);
+  Bytes data("x");
+  std::string path = folder + "/mode.xml";
+  EXPECT_TRUE(save(path, data.get(), 0));
+  umask(mask);
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+TEST_F(NodeFilesTest, dataWithoutBufferCreatesOrEmptiesTheFile) {
+  ZelData empty = ZelData_make(0, nullptr);
+  std::string created = folder + "/created.xml";
+  EXPECT_TRUE(save(created, empty, 0));
+  EXPECT_TRUE(exists(created));
+  EXPECT_EQ(readFile(created), "");
+
+  std::string emptied = folder + "/emptied.xml";
+  writeFile(emptied, "old");
+  EXPECT_TRUE(save(emptied, empty, 1));
+  EXPECT_EQ(readFile(emptied), "");
+}
+
+TEST_F(NodeFilesTest, nothingIsWrittenWithoutAnEventOnTheData) {
+  Bytes data("new");
+  std::string path = folder + "/quiet.xml";
+  EXPECT_FALSE(save(path, data.get(), 1, false));
+  EXPECT_FALSE(exists(path));
+}
+
+TEST_F(NodeFilesTest, failuresAreLoggedWithThePathAndNotDone) {
+  Bytes data("new");
+  struct Case {
+    const char *name;
+    std::string url;
+    std::string logged;
+  } cases[] = {
+      {"a folder that does not exist", "file://" + folder + "/nowhere/x.xml", folder + "/nowhere/x.xml"},
+      {"a URL that names no file", "https://example.invalid/x.xml", "https://example.invalid/x.xml"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(save(c.url, data.get(), 1));
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+  }
+  EXPECT_EQ(filesIn(folder), 0);
+}
+
+TEST_F(NodeFilesTest, aRelativeNameIsSavedOnTheDesktopThatTheUserSettingsName) {
+  // Launched from the desktop: the working directory is the root folder and the program has
+  // its resources beside it.
+  char executable[PATH_MAX] = {};
+  ASSERT_GT(readlink("/proc/self/exe", executable, sizeof executable - 1), 0);
+  std::string resources = std::string(executable).substr(0, std::string(executable).rfind('/')) + "/../Resources";
+  bool madeResources = mkdir(resources.c_str(), 0755) == 0;
+  char saved[PATH_MAX] = {};
+  ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+  std::string home = getenv("HOME") ? getenv("HOME") : "";
+  const char *configHome = getenv("XDG_CONFIG_HOME");
+  std::string savedConfigHome = configHome ? configHome : "";
+
+  mkdir((folder + "/config").c_str(), 0755);
+  mkdir((folder + "/Schreibtisch").c_str(), 0755);
+  writeFile(folder + "/config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
+  setenv("HOME", folder.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+  ASSERT_EQ(chdir("/"), 0);
+
+  Bytes data("note");
+  bool done = save("note.xml", data.get(), 0);
+
+  ASSERT_EQ(chdir(saved), 0);
+  setenv("HOME", home.c_str(), 1);
+  if (configHome)
+    setenv("XDG_CONFIG_HOME", savedConfigHome.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
+  if (madeResources)
+    rmdir(resources.c_str());
+
+  EXPECT_TRUE(done);
+  EXPECT_EQ(readFile(folder + "/Schreibtisch/note.xml"), "note");
+}
+
+}  // namespace
