@@ -87,4 +87,4 @@ void BM_saveRoadEvent(benchmark::State &state) {
 }
 BENCHMARK(BM_saveRoadEvent)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
-}  // namespace
+} // namespace

@@ -53,8 +53,9 @@ struct Trigger {
 
 #define ZEL_STEP(Node) ZelNode_##Node, Node##__execute, Node##__transmit
 
-template <size_t N> constexpr NodeStep step(unsigned long node, ZelNodeExecuteFunction execute,
-                                            ZelNodeTransmitFunction transmit, const unsigned long (&claims)[N]) {
+template <size_t N>
+constexpr NodeStep step(unsigned long node, ZelNodeExecuteFunction execute, ZelNodeTransmitFunction transmit,
+                        const unsigned long (&claims)[N]) {
   return {node, execute, transmit, claims, N};
 }
 constexpr NodeStep step(unsigned long node, ZelNodeExecuteFunction execute, ZelNodeTransmitFunction transmit) {
@@ -166,9 +167,9 @@ constexpr Trigger trigger(unsigned long node, unsigned long port, void (*worker)
 constexpr Trigger saveButtonLayer =
     trigger(ZelNode_SaveButton2, ZelPort_SaveButton2_updatedLayer, BrisquelzugRla__SaveButton2__updatedLayer, 1,
             saveButtonLayerClaims, layerChains);
-constexpr Trigger saveButtonPressed = trigger(ZelNode_SaveButton2, ZelPort_SaveButton2_pressed,
-                                              BrisquelzugRla__SaveButton2__pressed, 3, saveButtonPressedClaims,
-                                              openChains);
+constexpr Trigger saveButtonPressed =
+    trigger(ZelNode_SaveButton2, ZelPort_SaveButton2_pressed, BrisquelzugRla__SaveButton2__pressed, 3,
+            saveButtonPressedClaims, openChains);
 constexpr Trigger updatedWindow = [] {
   Trigger t = trigger(ZelNode_RenderLayersToWindow, ZelPort_RenderLayersToWindow_updatedWindow,
                       BrisquelzugRla__RenderLayersToWindow__updatedWindow, 7, updatedWindowClaims, windowChains);
@@ -236,8 +237,8 @@ const ZelCompositionType *valueTypeOf(const Trigger &t) {
 
 void fire(const Trigger &t, const void *value) {
   ZelCompositionState *state = zelCreateCompositionState(zelRuntimeState, zelTopLevelCompositionIdentifier);
-  ZelDispatchQueue *queue = zelGetPortContextTriggerQueue(
-      zelGetNodeContextPortContext(zelGetNodeContext(state, t.nodeIndex), t.portIndex));
+  ZelDispatchQueue *queue =
+      zelGetPortContextTriggerQueue(zelGetNodeContextPortContext(zelGetNodeContext(state, t.nodeIndex), t.portIndex));
   if (!queue) {
     // Fired before set-up or after clean-up: there is no port to carry the event.
     const ZelPortRow *port = ZelCompositionGraph_getPort(t.nodeIndex, t.portIndex);
@@ -281,7 +282,8 @@ void runChain(ZelCompositionState *state, uint64_t eventId, const Chain &c, unsi
 void schedule(ZelCompositionState *state, uint64_t eventId, const Trigger &t, unsigned long chainIndex,
               ChainWorkerContext *context) {
   const Chain &c = t.chains[chainIndex];
-  auto *upstream = static_cast<unsigned long *>(malloc(sizeof(unsigned long) * (c.upstreamCount ? c.upstreamCount : 1)));
+  auto *upstream =
+      static_cast<unsigned long *>(malloc(sizeof(unsigned long) * (c.upstreamCount ? c.upstreamCount : 1)));
   if (c.upstreamCount)
     memcpy(upstream, c.upstream, sizeof(unsigned long) * c.upstreamCount);
   ZelRetain(context);
@@ -364,7 +366,7 @@ void runChainWorker(const Trigger &t, unsigned long chainIndex, void *rawContext
   ZelRelease(context);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" void zelFreeChainWorkerContext(void *rawContext) {
   auto *context = static_cast<ChainWorkerContext *>(rawContext);
@@ -377,35 +379,81 @@ extern "C" void zelFreeChainWorkerContext(void *rawContext) {
 
 // --- Trigger functions ------------------------------------------------------------------------
 
-extern "C" void Top__BrisquelzugRla__SaveButton2__updatedLayer(ZelLayer value) { fire(saveButtonLayer, &value); }
-extern "C" void Top__BrisquelzugRla__SaveButton2__pressed(void) { fire(saveButtonPressed, nullptr); }
+extern "C" void Top__BrisquelzugRla__SaveButton2__updatedLayer(ZelLayer value) {
+  fire(saveButtonLayer, &value);
+}
+extern "C" void Top__BrisquelzugRla__SaveButton2__pressed(void) {
+  fire(saveButtonPressed, nullptr);
+}
 extern "C" void Top__BrisquelzugRla__RenderLayersToWindow__updatedWindow(ZelRenderedLayers value) {
   fire(updatedWindow, &value);
 }
-extern "C" void Top__BrisquelzugRla__MakeActionButton__updatedLayer(ZelLayer value) { fire(actionButtonLayer, &value); }
-extern "C" void Top__BrisquelzugRla__MakeActionButton__pressed(void) { fire(actionButtonPressed, nullptr); }
-extern "C" void Top__BrisquelzugRla__MakeTextField__updatedLayer(ZelLayer value) { fire(fieldLayer, &value); }
-extern "C" void Top__BrisquelzugRla__MakeTextField__updatedValue(ZelText value) { fire(fieldValue, &value); }
-extern "C" void Top__BrisquelzugRla__MakeTextField2__updatedLayer(ZelLayer value) { fire(field2Layer, &value); }
-extern "C" void Top__BrisquelzugRla__MakeTextField2__updatedValue(ZelText value) { fire(field2Value, &value); }
-extern "C" void Top__BrisquelzugRla__MakeTextField4__updatedLayer(ZelLayer value) { fire(field4Layer, &value); }
-extern "C" void Top__BrisquelzugRla__MakeTextField4__updatedValue(ZelText value) { fire(field4Value, &value); }
-extern "C" void Top__BrisquelzugRla__ManuallyFirableTrigger__spunOff(void) { fire(spunOff, nullptr); }
+extern "C" void Top__BrisquelzugRla__MakeActionButton__updatedLayer(ZelLayer value) {
+  fire(actionButtonLayer, &value);
+}
+extern "C" void Top__BrisquelzugRla__MakeActionButton__pressed(void) {
+  fire(actionButtonPressed, nullptr);
+}
+extern "C" void Top__BrisquelzugRla__MakeTextField__updatedLayer(ZelLayer value) {
+  fire(fieldLayer, &value);
+}
+extern "C" void Top__BrisquelzugRla__MakeTextField__updatedValue(ZelText value) {
+  fire(fieldValue, &value);
+}
+extern "C" void Top__BrisquelzugRla__MakeTextField2__updatedLayer(ZelLayer value) {
+  fire(field2Layer, &value);
+}
+extern "C" void Top__BrisquelzugRla__MakeTextField2__updatedValue(ZelText value) {
+  fire(field2Value, &value);
+}
+extern "C" void Top__BrisquelzugRla__MakeTextField4__updatedLayer(ZelLayer value) {
+  fire(field4Layer, &value);
+}
+extern "C" void Top__BrisquelzugRla__MakeTextField4__updatedValue(ZelText value) {
+  fire(field4Value, &value);
+}
+extern "C" void Top__BrisquelzugRla__ManuallyFirableTrigger__spunOff(void) {
+  fire(spunOff, nullptr);
+}
 
 // --- Trigger workers --------------------------------------------------------------------------
 
-extern "C" void BrisquelzugRla__SaveButton2__updatedLayer(void *context) { work(saveButtonLayer, context); }
-extern "C" void BrisquelzugRla__SaveButton2__pressed(void *context) { work(saveButtonPressed, context); }
-extern "C" void BrisquelzugRla__RenderLayersToWindow__updatedWindow(void *context) { work(updatedWindow, context); }
-extern "C" void BrisquelzugRla__MakeActionButton__updatedLayer(void *context) { work(actionButtonLayer, context); }
-extern "C" void BrisquelzugRla__MakeActionButton__pressed(void *context) { work(actionButtonPressed, context); }
-extern "C" void BrisquelzugRla__MakeTextField__updatedLayer(void *context) { work(fieldLayer, context); }
-extern "C" void BrisquelzugRla__MakeTextField__updatedValue(void *context) { work(fieldValue, context); }
-extern "C" void BrisquelzugRla__MakeTextField2__updatedLayer(void *context) { work(field2Layer, context); }
-extern "C" void BrisquelzugRla__MakeTextField2__updatedValue(void *context) { work(field2Value, context); }
-extern "C" void BrisquelzugRla__MakeTextField4__updatedLayer(void *context) { work(field4Layer, context); }
-extern "C" void BrisquelzugRla__MakeTextField4__updatedValue(void *context) { work(field4Value, context); }
-extern "C" void BrisquelzugRla__ManuallyFirableTrigger__spunOff(void *context) { work(spunOff, context); }
+extern "C" void BrisquelzugRla__SaveButton2__updatedLayer(void *context) {
+  work(saveButtonLayer, context);
+}
+extern "C" void BrisquelzugRla__SaveButton2__pressed(void *context) {
+  work(saveButtonPressed, context);
+}
+extern "C" void BrisquelzugRla__RenderLayersToWindow__updatedWindow(void *context) {
+  work(updatedWindow, context);
+}
+extern "C" void BrisquelzugRla__MakeActionButton__updatedLayer(void *context) {
+  work(actionButtonLayer, context);
+}
+extern "C" void BrisquelzugRla__MakeActionButton__pressed(void *context) {
+  work(actionButtonPressed, context);
+}
+extern "C" void BrisquelzugRla__MakeTextField__updatedLayer(void *context) {
+  work(fieldLayer, context);
+}
+extern "C" void BrisquelzugRla__MakeTextField__updatedValue(void *context) {
+  work(fieldValue, context);
+}
+extern "C" void BrisquelzugRla__MakeTextField2__updatedLayer(void *context) {
+  work(field2Layer, context);
+}
+extern "C" void BrisquelzugRla__MakeTextField2__updatedValue(void *context) {
+  work(field2Value, context);
+}
+extern "C" void BrisquelzugRla__MakeTextField4__updatedLayer(void *context) {
+  work(field4Layer, context);
+}
+extern "C" void BrisquelzugRla__MakeTextField4__updatedValue(void *context) {
+  work(field4Value, context);
+}
+extern "C" void BrisquelzugRla__ManuallyFirableTrigger__spunOff(void *context) {
+  work(spunOff, context);
+}
 
 // --- Chain workers ----------------------------------------------------------------------------
 

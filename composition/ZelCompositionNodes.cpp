@@ -3,6 +3,7 @@
 #include "ZelCompositionGraph.h"
 #include "ZelCompositionTypes.h"
 #include "ZelHeap.h"
+#include "ZelLog.h"
 #include "zel.data.fetch.h"
 #include "zel.data.hold2.ZelText.h"
 #include "zel.data.save.h"
@@ -23,13 +24,14 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 
 namespace {
 
 // --- Cables ---------------------------------------------------------------------------------
 
-constexpr ZelPortReference to(unsigned long node, unsigned long port) { return {node, port}; }
+constexpr ZelPortReference to(unsigned long node, unsigned long port) {
+  return {node, port};
+}
 
 constexpr ZelPortReference saveButtonLayer[] = {to(ZelNode_MakeList, ZelPort_MakeList_1)};
 constexpr ZelPortReference saveButtonPressed[] = {to(ZelNode_DisplayOpenWindow, ZelPort_DisplayOpenWindow_show)};
@@ -72,10 +74,13 @@ constexpr ZelPortReference selectedURL[] = {
 constexpr ZelPortReference heldText[] = {to(ZelNode_ConvertTextToData2, ZelPort_ConvertTextToData2_text)};
 constexpr ZelPortReference savedData[] = {to(ZelNode_SaveData3, ZelPort_SaveData3_saveData)};
 
-template <size_t N> constexpr ZelCable cable(unsigned long node, unsigned long port, const ZelPortReference (&targets)[N]) {
+template <size_t N>
+constexpr ZelCable cable(unsigned long node, unsigned long port, const ZelPortReference (&targets)[N]) {
   return {{node, port}, targets, N};
 }
-constexpr ZelCable noTargets(unsigned long node, unsigned long port) { return {{node, port}, nullptr, 0}; }
+constexpr ZelCable noTargets(unsigned long node, unsigned long port) {
+  return {{node, port}, nullptr, 0};
+}
 
 constexpr ZelCable cables[] = {
     cable(ZelNode_SaveButton2, ZelPort_SaveButton2_updatedLayer, saveButtonLayer),
@@ -205,9 +210,8 @@ void callOpenDialog(NodeCall &c) {
       c.event(ZelPort_DisplayOpenWindow_fileType), c.in<ZelText>(ZelPort_DisplayOpenWindow_defaultURL),
       c.event(ZelPort_DisplayOpenWindow_defaultURL), c.in<ZelBoolean>(ZelPort_DisplayOpenWindow_selectMultiple),
       c.event(ZelPort_DisplayOpenWindow_selectMultiple),
-      c.in<ZelRenderedLayers>(ZelPort_DisplayOpenWindow_parentWindow),
-      c.event(ZelPort_DisplayOpenWindow_parentWindow), c.slot<ZelList_ZelText>(ZelPort_DisplayOpenWindow_selectedURLs),
-      &c.selected, &c.canceled);
+      c.in<ZelRenderedLayers>(ZelPort_DisplayOpenWindow_parentWindow), c.event(ZelPort_DisplayOpenWindow_parentWindow),
+      c.slot<ZelList_ZelText>(ZelPort_DisplayOpenWindow_selectedURLs), &c.selected, &c.canceled);
 }
 
 void callSaveDialog(NodeCall &c) {
@@ -265,10 +269,9 @@ void callMakeTextList(NodeCall &c) {
 }
 
 void callAppend(NodeCall &c) {
-  zel_text_append__nodeEvent(c.in<ZelList_ZelText>(ZelPort_AppendTexts2_texts),
-                             c.in<ZelText>(ZelPort_AppendTexts2_separator),
-                             c.in<ZelBoolean>(ZelPort_AppendTexts2_includeEmptyParts),
-                             c.slot<ZelText>(ZelPort_AppendTexts2_compositeText));
+  zel_text_append__nodeEvent(
+      c.in<ZelList_ZelText>(ZelPort_AppendTexts2_texts), c.in<ZelText>(ZelPort_AppendTexts2_separator),
+      c.in<ZelBoolean>(ZelPort_AppendTexts2_includeEmptyParts), c.slot<ZelText>(ZelPort_AppendTexts2_compositeText));
 }
 
 void callHold(NodeCall &c) {
@@ -378,7 +381,7 @@ bool outputEvent(const NodeRow &row, const NodeCall &call, unsigned long port, b
   return false;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" const ZelCable *ZelCompositionNodes_getCable(unsigned long nodeIndex, unsigned long portIndex) {
   for (const ZelCable &c : cables)
@@ -404,6 +407,14 @@ extern "C" bool ZelCompositionNodes_execute(ZelCompositionState *state, unsigned
   if (!anyInput)
     return false;
 
+  NodeCall call(state, nodeIndex, events.data());
+  void **instanceSlot = node->isStateful ? call.instance() : nullptr;
+  if (node->isStateful && !instanceSlot) {
+    // The class can't run without its instance (the instances are made after set-up).
+    ZEL_LOG("%s has no instance yet", node->identifier);
+    return false;
+  }
+
   zelSendNodeExecutionStarted(state, node->identifier);
 
   std::array<KeptValue, maximumPorts> kept;
@@ -413,8 +424,6 @@ extern "C" bool ZelCompositionNodes_execute(ZelCompositionState *state, unsigned
       memcpy(kept[p].bytes, ZelCompositionGraph_getPortData(state, nodeIndex, p), type->bufferSize);
   }
 
-  NodeCall call(state, nodeIndex, events.data());
-  void **instanceSlot = node->isStateful ? call.instance() : nullptr;
   void *keptInstance = instanceSlot ? *instanceSlot : nullptr;
 
   zelAddCompositionStateToThreadLocalStorage(state);
@@ -499,12 +508,12 @@ extern "C" void ZelCompositionNodes_transmit(ZelCompositionState *state, unsigne
 
 // --- The named steps ------------------------------------------------------------------------
 
-#define ZEL_NODE_STEPS(Node)                                                                                      \
-  extern "C" bool Node##__execute(ZelCompositionState *state, uint64_t, uint64_t) {                              \
-    return ZelCompositionNodes_execute(state, ZelNode_##Node);                                                    \
-  }                                                                                                               \
-  extern "C" void Node##__transmit(ZelCompositionState *state, bool ran) {                                       \
-    ZelCompositionNodes_transmit(state, ZelNode_##Node, ran);                                                     \
+#define ZEL_NODE_STEPS(Node)                                                                                           \
+  extern "C" bool Node##__execute(ZelCompositionState *state, uint64_t, uint64_t) {                                    \
+    return ZelCompositionNodes_execute(state, ZelNode_##Node);                                                         \
+  }                                                                                                                    \
+  extern "C" void Node##__transmit(ZelCompositionState *state, bool ran) {                                             \
+    ZelCompositionNodes_transmit(state, ZelNode_##Node, ran);                                                          \
   }
 
 ZEL_NODE_STEPS(SaveButton2)

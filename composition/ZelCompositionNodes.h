@@ -44,8 +44,8 @@ const ZelCable *ZelCompositionNodes_getCable(unsigned long nodeIndex, unsigned l
 // telemetry), when none of N's input ports has an event; otherwise sends execution started,
 // calls the class, sets the output events, retains each reference-counted value the class
 // wrote (and the instance now in the slot) and releases the one held before, sends execution
-// finished and returns true. False for a node that has no class call (index 16 or 22) or an
-// index out of range.
+// finished and returns true. False for a node that has no class call (index 16 or 22), an
+// index out of range, or a stateful node whose instance doesn't exist yet (logged).
 bool ZelCompositionNodes_execute(struct ZelCompositionState *state, unsigned long nodeIndex);
 
 // Serves every output of N that has an event, in port order (trigger ports excepted: their

@@ -155,10 +155,12 @@ struct ZelCompositionContext {
                   it->second.waiting.size());
         events.erase(it);
       }
-      ++finishedEvents;
     }
     if (report)
       sendTelemetry("{\"type\":\"eventFinished\",\"eventId\":" + std::to_string(eventId) + "}");
+    // Counted after its telemetry, so whoever sees the count also sees the event's last message.
+    std::lock_guard lock(eventsMutex);
+    ++finishedEvents;
   }
 };
 

@@ -99,7 +99,7 @@ TEST_F(EventsTest, openChainsStartOnlyAfterTheFileWasSplit) {
 }
 
 TEST_F(EventsTest, everyNodeOfTheChainsReleasesItsClaimWhenNothingReachedIt) {
-  doubles::choose("");  // The open panel is cancelled: nothing after the dialog runs.
+  doubles::choose(""); // The open panel is cancelled: nothing after the dialog runs.
   expectEvents(1);
   Top__BrisquelzugRla__SaveButton2__pressed();
   settle();
@@ -220,8 +220,7 @@ TEST_F(EventsTest, pausedEventsAreDroppedWithTheirValuesReleased) {
   EXPECT_EQ(ZelHeap_getReferenceCount(text), 1);
   EXPECT_EQ(port<ZelLayer>(ZelNode_SaveButton2, ZelPort_SaveButton2_updatedLayer), nullptr);
   EXPECT_EQ(port<ZelText>(ZelNode_MakeTextField2, ZelPort_MakeTextField2_updatedValue), nullptr);
-  EXPECT_EQ(sequence(takeTelemetry()),
-            (std::vector<std::string>(4, "eventFinished")))
+  EXPECT_EQ(sequence(takeTelemetry()), (std::vector<std::string>(4, "eventFinished")))
       << "no port or node telemetry for a dropped event";
   EXPECT_EQ(doubles::savePanels.load(), 0);
   ZelRelease(layer);
@@ -280,6 +279,38 @@ TEST_F(EventsTest, holdValueRunByItsValueAloneKeepsWhatItHeld) {
   EXPECT_EQ(named(takeTelemetry(), "outputPortsUpdated").size(), 0u);
 }
 
+TEST_F(EventsTest, aDialogsOutputsCarryAnEventByWhatReachedIt) {
+  struct Case {
+    const char *name;
+    unsigned long input;
+    const char *chosen;
+    bool selected, canceled;
+    int panels;
+  } cases[] = {
+      {"a new parent window shows no panel", ZelPort_DisplaySaveWindow_parentWindow, "/tmp/x.xml", false, false, 0},
+      {"show and a chosen file", ZelPort_DisplaySaveWindow_show, "/tmp/x.xml", true, false, 1},
+      {"show and cancel", ZelPort_DisplaySaveWindow_show, "", false, true, 1},
+      {"refresh passes both on", ZelPort_DisplaySaveWindow_refresh, "", true, true, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    doubles::savePanels = 0;
+    doubles::choose(c.chosen);
+    uint64_t event = zelGetNextEventId(state);
+    zelLockNode(state, ZelNode_DisplaySaveWindow, event);
+    zelSetPortContextEvent(ZelCompositionGraph_getPortContext(state, ZelNode_DisplaySaveWindow, c.input), true);
+    EXPECT_TRUE(DisplaySaveWindow__execute(state, event, 0));
+    auto eventOf = [this](unsigned long port) {
+      return zelGetPortContextEvent(ZelCompositionGraph_getPortContext(state, ZelNode_DisplaySaveWindow, port));
+    };
+    EXPECT_EQ(eventOf(ZelPort_DisplaySaveWindow_selectedURL), c.selected);
+    EXPECT_EQ(eventOf(ZelPort_DisplaySaveWindow_canceled), c.canceled);
+    EXPECT_EQ(doubles::savePanels.load(), c.panels);
+    zelResetNodeContextEvents(zelGetNodeContext(state, ZelNode_DisplaySaveWindow));
+    zelUnlockNode(state, ZelNode_DisplaySaveWindow);
+  }
+}
+
 TEST_F(EventsTest, thousandsOfEventsFromEveryTriggerAllFinishWithNothingLeaked) {
   constexpr int rounds = 150;
   constexpr int firingThreads = 4;
@@ -324,4 +355,4 @@ TEST_F(EventsTest, thousandsOfEventsFromEveryTriggerAllFinishWithNothingLeaked) 
     EXPECT_EQ(ZelCompositionContext_getClaimHolder(compositionContext(), node), 0u) << node;
 }
 
-}  // namespace
+} // namespace

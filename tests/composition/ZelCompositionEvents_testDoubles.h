@@ -63,7 +63,9 @@ inline void *make(const char *kind, int id) {
   return record;
 }
 
-inline int idOf(const void *value) { return value ? static_cast<const Record *>(value)->id : -1; }
+inline int idOf(const void *value) {
+  return value ? static_cast<const Record *>(value)->id : -1;
+}
 
 inline void *makeFromString(const char *kind, const char *string) {
   json_object *js = json_tokener_parse(string ? string : "");
@@ -103,73 +105,145 @@ inline void choose(const std::string &url) {
   chosenUrl = url;
 }
 
-inline void *instanceInit() { return make("instance", 0); }
+inline void *instanceInit() {
+  return make("instance", 0);
+}
 
 // The class hands its caller a new instance after every call, as a class that replaces its
 // instance would; the composition must swap the references.
-inline void replaceInstance(void **instance) { *instance = make("instance", idOf(*instance) + 1); }
+inline void replaceInstance(void **instance) {
+  *instance = make("instance", idOf(*instance) + 1);
+}
 
-}  // namespace doubles
+} // namespace doubles
 
 extern "C" {
 
 // --- Port types of later subsystems ---
 
-ZelSceneObject ZelSceneObject_makeFromJson(json_object *) { return nullptr; }
-json_object *ZelSceneObject_getJson(const ZelSceneObject) { return nullptr; }
-char *ZelSceneObject_getSummary(const ZelSceneObject o) { return doubles::getSummary("layer", o); }
-void ZelSceneObject_retain(const ZelSceneObject o) { ZelRetain(o); }
-void ZelSceneObject_release(const ZelSceneObject o) { ZelRelease(o); }
+ZelSceneObject ZelSceneObject_makeFromJson(json_object *) {
+  return nullptr;
+}
+json_object *ZelSceneObject_getJson(const ZelSceneObject) {
+  return nullptr;
+}
+char *ZelSceneObject_getSummary(const ZelSceneObject o) {
+  return doubles::getSummary("layer", o);
+}
+void ZelSceneObject_retain(const ZelSceneObject o) {
+  ZelRetain(o);
+}
+void ZelSceneObject_release(const ZelSceneObject o) {
+  ZelRelease(o);
+}
 
-ZelLayer ZelLayer_makeFromJson(json_object *) { return nullptr; }
-json_object *ZelLayer_getJson(const ZelLayer) { return nullptr; }
-ZelLayer ZelLayer_makeFromString(const char *s) { return static_cast<ZelLayer>(doubles::makeFromString("layer", s)); }
-char *ZelLayer_getString(const ZelLayer layer) { return doubles::getString("layer", layer); }
-char *ZelLayer_getSummary(const ZelLayer layer) { return doubles::getSummary("layer", layer); }
-void ZelLayer_retain(const ZelLayer layer) { ZelRetain(layer); }
-void ZelLayer_release(const ZelLayer layer) { ZelRelease(layer); }
+ZelLayer ZelLayer_makeFromJson(json_object *) {
+  return nullptr;
+}
+json_object *ZelLayer_getJson(const ZelLayer) {
+  return nullptr;
+}
+ZelLayer ZelLayer_makeFromString(const char *s) {
+  return static_cast<ZelLayer>(doubles::makeFromString("layer", s));
+}
+char *ZelLayer_getString(const ZelLayer layer) {
+  return doubles::getString("layer", layer);
+}
+char *ZelLayer_getSummary(const ZelLayer layer) {
+  return doubles::getSummary("layer", layer);
+}
+void ZelLayer_retain(const ZelLayer layer) {
+  ZelRetain(layer);
+}
+void ZelLayer_release(const ZelLayer layer) {
+  ZelRelease(layer);
+}
 
-ZelRenderedLayers ZelRenderedLayers_makeFromJson(json_object *) { return nullptr; }
-json_object *ZelRenderedLayers_getJson(const ZelRenderedLayers) { return nullptr; }
+ZelRenderedLayers ZelRenderedLayers_makeFromJson(json_object *) {
+  return nullptr;
+}
+json_object *ZelRenderedLayers_getJson(const ZelRenderedLayers) {
+  return nullptr;
+}
 ZelRenderedLayers ZelRenderedLayers_makeFromString(const char *s) {
   return static_cast<ZelRenderedLayers>(doubles::makeFromString("window", s));
 }
-char *ZelRenderedLayers_getString(const ZelRenderedLayers r) { return doubles::getString("window", r); }
-char *ZelRenderedLayers_getSummary(const ZelRenderedLayers r) { return doubles::getSummary("window", r); }
-void ZelRenderedLayers_retain(const ZelRenderedLayers r) { ZelRetain(r); }
-void ZelRenderedLayers_release(const ZelRenderedLayers r) { ZelRelease(r); }
+char *ZelRenderedLayers_getString(const ZelRenderedLayers r) {
+  return doubles::getString("window", r);
+}
+char *ZelRenderedLayers_getSummary(const ZelRenderedLayers r) {
+  return doubles::getSummary("window", r);
+}
+void ZelRenderedLayers_retain(const ZelRenderedLayers r) {
+  ZelRetain(r);
+}
+void ZelRenderedLayers_release(const ZelRenderedLayers r) {
+  ZelRelease(r);
+}
 
-ZelUiTheme ZelUiTheme_makeFromJson(json_object *) { return nullptr; }
-json_object *ZelUiTheme_getJson(const ZelUiTheme) { return nullptr; }
-ZelUiTheme ZelUiTheme_makeFromString(const char *s) { return doubles::makeFromString("theme", s); }
-char *ZelUiTheme_getString(const ZelUiTheme theme) { return doubles::getString("theme", theme); }
-char *ZelUiTheme_getSummary(const ZelUiTheme theme) { return doubles::getSummary("theme", theme); }
-bool ZelUiTheme_areEqual(const ZelUiTheme a, const ZelUiTheme b) { return a == b; }
-bool ZelUiTheme_isLessThan(const ZelUiTheme a, const ZelUiTheme b) { return a && !b; }
-void ZelUiTheme_retain(const ZelUiTheme theme) { ZelRetain(theme); }
-void ZelUiTheme_release(const ZelUiTheme theme) { ZelRelease(theme); }
+ZelUiTheme ZelUiTheme_makeFromJson(json_object *) {
+  return nullptr;
+}
+json_object *ZelUiTheme_getJson(const ZelUiTheme) {
+  return nullptr;
+}
+ZelUiTheme ZelUiTheme_makeFromString(const char *s) {
+  return doubles::makeFromString("theme", s);
+}
+char *ZelUiTheme_getString(const ZelUiTheme theme) {
+  return doubles::getString("theme", theme);
+}
+char *ZelUiTheme_getSummary(const ZelUiTheme theme) {
+  return doubles::getSummary("theme", theme);
+}
+bool ZelUiTheme_areEqual(const ZelUiTheme a, const ZelUiTheme b) {
+  return a == b;
+}
+bool ZelUiTheme_isLessThan(const ZelUiTheme a, const ZelUiTheme b) {
+  return a && !b;
+}
+void ZelUiTheme_retain(const ZelUiTheme theme) {
+  ZelRetain(theme);
+}
+void ZelUiTheme_release(const ZelUiTheme theme) {
+  ZelRelease(theme);
+}
 
 ZelWindowProperty ZelWindowProperty_makeFromJson(json_object *) {
   ZelWindowProperty property{};
   property.type = ZelWindowProperty_None;
   return property;
 }
-json_object *ZelWindowProperty_getJson(const ZelWindowProperty) { return json_object_new_object(); }
-char *ZelWindowProperty_getSummary(const ZelWindowProperty) { return strdup("window property"); }
+json_object *ZelWindowProperty_getJson(const ZelWindowProperty) {
+  return json_object_new_object();
+}
+char *ZelWindowProperty_getSummary(const ZelWindowProperty) {
+  return strdup("window property");
+}
 void ZelWindowProperty_retain(const ZelWindowProperty) {}
 void ZelWindowProperty_release(const ZelWindowProperty) {}
 
 // --- Node classes ---
 
-void *zel_ui_open__nodeInstanceInit(void) { return doubles::instanceInit(); }
+void *zel_ui_open__nodeInstanceInit(void) {
+  return doubles::instanceInit();
+}
 void zel_ui_open__nodeInstanceFini(void **) {}
-void *zel_ui_save__nodeInstanceInit(void) { return doubles::instanceInit(); }
+void *zel_ui_save__nodeInstanceInit(void) {
+  return doubles::instanceInit();
+}
 void zel_ui_save__nodeInstanceFini(void **) {}
-void *zel_ui_make_button__nodeInstanceInit(void) { return doubles::instanceInit(); }
+void *zel_ui_make_button__nodeInstanceInit(void) {
+  return doubles::instanceInit();
+}
 void zel_ui_make_button__nodeInstanceFini(void **) {}
-void *zel_ui_make_text__nodeInstanceInit(void) { return doubles::instanceInit(); }
+void *zel_ui_make_text__nodeInstanceInit(void) {
+  return doubles::instanceInit();
+}
 void zel_ui_make_text__nodeInstanceFini(void **) {}
-void *zel_layer_render_window2__nodeInstanceInit(void) { return doubles::instanceInit(); }
+void *zel_layer_render_window2__nodeInstanceInit(void) {
+  return doubles::instanceInit();
+}
 void zel_layer_render_window2__nodeInstanceFini(void **) {}
 
 void zel_ui_make_text__nodeInstanceTriggerStart(void **, ZelRenderedLayers, void (*)(ZelLayer), void (*)(ZelText)) {}
@@ -214,9 +288,9 @@ void zel_ui_open__nodeInstanceEvent(void **, bool showEvent, ZelText, bool, ZelT
   *selectedURLsEvent = true;
 }
 
-void zel_ui_save__nodeInstanceEvent(void **, bool showEvent, ZelText, bool, ZelText, bool, ZelText, bool, ZelText,
-                                    bool, ZelFileType, bool, ZelText, bool, ZelRenderedLayers, bool,
-                                    ZelText *selectedURL, bool *selectedURLEvent, bool *canceledEvent) {
+void zel_ui_save__nodeInstanceEvent(void **, bool showEvent, ZelText, bool, ZelText, bool, ZelText, bool, ZelText, bool,
+                                    ZelFileType, bool, ZelText, bool, ZelRenderedLayers, bool, ZelText *selectedURL,
+                                    bool *selectedURLEvent, bool *canceledEvent) {
   if (!showEvent)
     return;
   ++doubles::savePanels;

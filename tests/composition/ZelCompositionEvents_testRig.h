@@ -70,10 +70,11 @@ protected:
 
   uint64_t finishedEvents() const { return ZelCompositionContext_getFinishedEventCount(m_context); }
 
-  // Waits until every expected event has finished; fails (rather than hang) after 30 s.
+  // Waits until every expected event has finished and its last telemetry (the event-finished
+  // message, sent after the count moved) has arrived; fails (rather than hang) after 30 s.
   void waitForEvents() {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (finishedEvents() - m_baseline < m_expected) {
+    while (finishedEvents() - m_baseline < m_expected || finishedMessages() < m_expected) {
       if (std::chrono::steady_clock::now() > deadline) {
         ADD_FAILURE() << "only " << finishedEvents() - m_baseline << " of " << m_expected << " events finished";
         return;
@@ -82,16 +83,20 @@ protected:
     }
   }
 
-  // All expected events over, and their workers past their last step: the trigger queues are
-  // drained and the chain workers have had the moment they need to drop their contexts.
+  // All expected events over, and the trigger workers past their last step. A chain worker
+  // does nothing after its event's last message but drop its heap context.
   void settle() {
     waitForEvents();
     EXPECT_EQ(finishedEvents() - m_baseline, m_expected) << "more events finished than were started";
     for (const ZelTriggerRow &trigger : ZelCompositionGraph_triggers)
-      ZelDispatch_sync(
-          zelGetPortContextTriggerQueue(ZelCompositionGraph_getPortContext(state, trigger.nodeIndex, trigger.portIndex)),
-          [] {});
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      ZelDispatch_sync(zelGetPortContextTriggerQueue(
+                           ZelCompositionGraph_getPortContext(state, trigger.nodeIndex, trigger.portIndex)),
+                       [] {});
+  }
+
+  uint64_t finishedMessages() {
+    std::lock_guard lock(m_mutex);
+    return m_finishedMessages;
   }
 
   void wantData(const std::string &port) {
@@ -160,6 +165,7 @@ private:
       m.summary = json_object_get_string(summary);
     json_object_put(js);
     std::lock_guard lock(m_mutex);
+    m_finishedMessages += m.type == "eventFinished";
     m_telemetry.push_back(m);
   }
 
@@ -171,4 +177,5 @@ private:
   std::set<std::string> m_wanted;
   int m_dataQueries = 0;
   std::vector<TelemetryMessage> m_telemetry;
+  uint64_t m_finishedMessages = 0;
 };

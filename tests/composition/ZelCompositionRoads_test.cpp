@@ -20,7 +20,9 @@
 
 namespace {
 
-std::optional<std::string> text(ZelText t) { return t ? std::optional<std::string>(t) : std::nullopt; }
+std::optional<std::string> text(ZelText t) {
+  return t ? std::optional<std::string>(t) : std::nullopt;
+}
 
 std::string readFile(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
@@ -34,7 +36,9 @@ void writeFile(const std::string &path, const std::string &bytes) {
   out << bytes;
 }
 
-bool exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
+bool exists(const std::string &path) {
+  return access(path.c_str(), F_OK) == 0;
+}
 
 int filesIn(const std::string &folder) {
   int count = 0;
@@ -225,4 +229,4 @@ TEST_F(RoadsTest, saveBeforeAnyFieldWasEditedCreatesAnEmptyFile) {
   EXPECT_EQ(readFile(path), "");
 }
 
-}  // namespace
+} // namespace

@@ -26,7 +26,9 @@ namespace {
 
 using Items = std::vector<std::optional<std::string>>;
 
-std::optional<std::string> text(ZelText t) { return t ? std::optional<std::string>(t) : std::nullopt; }
+std::optional<std::string> text(ZelText t) {
+  return t ? std::optional<std::string>(t) : std::nullopt;
+}
 
 Items itemsOf(ZelList_ZelText list) {
   Items items;
@@ -69,30 +71,59 @@ TEST(NodeClassesTest, metadataTextsNameEachClass) {
     Words dependencies;
     bool hasExamples;
   } cases[] = {
-      {zel_data_fetch__moduleDetails, "Fetch Data", "1.0.0",
+      {zel_data_fetch__moduleDetails,
+       "Fetch Data",
+       "1.0.0",
        {"download", "open", "load", "import", "http", "url", "file", "get", "read", "text", "binary", "csv", "tsv",
         "xml", "json"},
-       {"ZelUrlFetch"}, true},
-      {zel_data_save__moduleDetails, "Save Data", "1.1.0",
-       {"write", "file", "output", "append", "store", "txt", "text", "csv", "xml"}, {"ZelUrl"}, true},
+       {"ZelUrlFetch"},
+       true},
+      {zel_data_save__moduleDetails,
+       "Save Data",
+       "1.1.0",
+       {"write", "file", "output", "append", "store", "txt", "text", "csv", "xml"},
+       {"ZelUrl"},
+       true},
       {zel_type_data_text__moduleDetails, "Convert Data to Text", "1.0.0", {}, {}, true},
       {zel_type_text_data__moduleDetails, "Convert Text to Data", "1.0.0", {}, {}, true},
-      {zel_text_append__moduleDetails, "Append Texts", "1.2.0",
-       {"concatenate", "strcat", "combine", "join", "merge", "string"}, {}, true},
-      {zel_text_split_ZelText__moduleDetails, "Split Text", "1.0.0",
+      {zel_text_append__moduleDetails,
+       "Append Texts",
+       "1.2.0",
+       {"concatenate", "strcat", "combine", "join", "merge", "string"},
+       {},
+       true},
+      {zel_text_split_ZelText__moduleDetails,
+       "Split Text",
+       "1.0.0",
        {"tokenize", "explode", "part", "piece", "word", "line", "delimiter", "csv", "substring", "string",
         "String Components"},
-       {}, false},
-      {zel_data_hold2_ZelText__moduleDetails, "Hold Value", "3.0.0",
-       {"store", "retain", "keep", "sample", "preserve", "feedback", "loop", "control flow", "block", "wall"}, {}, true},
-      {zel_list_get_ZelText__moduleDetails, "Get Item from List", "1.0.1",
-       {"pick", "select", "choose", "element", "member", "index"}, {}, true},
-      {zel_list_get_first_ZelText__moduleDetails, "Get First Item in List", "1.0.0",
-       {"pick", "select", "choose", "element", "member", "front", "beginning"}, {}, false},
-      {zel_event_spinOffEvent2__moduleDetails, "Spin Off Event", "1.0.0",
+       {},
+       false},
+      {zel_data_hold2_ZelText__moduleDetails,
+       "Hold Value",
+       "3.0.0",
+       {"store", "retain", "keep", "sample", "preserve", "feedback", "loop", "control flow", "block", "wall"},
+       {},
+       true},
+      {zel_list_get_ZelText__moduleDetails,
+       "Get Item from List",
+       "1.0.1",
+       {"pick", "select", "choose", "element", "member", "index"},
+       {},
+       true},
+      {zel_list_get_first_ZelText__moduleDetails,
+       "Get First Item in List",
+       "1.0.0",
+       {"pick", "select", "choose", "element", "member", "front", "beginning"},
+       {},
+       false},
+      {zel_event_spinOffEvent2__moduleDetails,
+       "Spin Off Event",
+       "1.0.0",
        {"scatter", "fork", "spawn", "thread", "multithread", "multicore", "parallel", "concurrent", "asynchronous",
         "background"},
-       {}, true},
+       {},
+       true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.title);
@@ -122,11 +153,7 @@ TEST(NodeClassesTest, splitGivesANewListOfTheParts) {
     const char *text;
     Items parts;
   } cases[] = {
-      {"a\n\nb", {"a", "", "b"}},
-      {"x\ny\n", {"x", "y", ""}},
-      {"one", {"one"}},
-      {"", {}},
-      {nullptr, {}},
+      {"a\n\nb", {"a", "", "b"}}, {"x\ny\n", {"x", "y", ""}}, {"one", {"one"}}, {"", {}}, {nullptr, {}},
   };
   ZelText separator = ZelText_make("\n");
   ZelRetain(separator);
@@ -245,7 +272,9 @@ TEST(NodeClassesTest, dataToTextRejectsInvalidUtf8) {
 }
 
 int spunOffCount = 0;
-void countSpunOff() { ++spunOffCount; }
+void countSpunOff() {
+  ++spunOffCount;
+}
 
 TEST(NodeClassesTest, spinOffFiresWhateverTheEvent) {
   zel_event_spinOffEvent2__nodeEvent(false, countSpunOff);
@@ -253,4 +282,4 @@ TEST(NodeClassesTest, spinOffFiresWhateverTheEvent) {
   EXPECT_EQ(spunOffCount, 2);
 }
 
-}  // namespace
+} // namespace

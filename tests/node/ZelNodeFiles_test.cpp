@@ -28,9 +28,13 @@ std::string readFile(const std::string &path) {
   return bytes.str();
 }
 
-void writeFile(const std::string &path, const std::string &bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void writeFile(const std::string &path, const std::string &bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
 
-bool exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
+bool exists(const std::string &path) {
+  return access(path.c_str(), F_OK) == 0;
+}
 
 int filesIn(const std::string &folder) {
   int count = 0;
@@ -238,4 +242,4 @@ TEST_F(NodeFilesTest, aRelativeNameIsSavedOnTheDesktopThatTheUserSettingsName) {
   EXPECT_EQ(readFile(folder + "/Schreibtisch/note.xml"), "note");
 }
 
-}  // namespace
+} // namespace

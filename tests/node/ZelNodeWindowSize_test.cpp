@@ -1,0 +1,54 @@
+// Change Window Size: a copy of the description with a size property appended.
+#include "ZelHeap.h"
+#include "ZelList_ZelWindowProperty.h"
+#include "ZelWindowDescription.h"
+#include "ZelWindowProperty.h"
+#include "zel.window.size2.h"
+
+#include <gtest/gtest.h>
+#include <json-c/json.h>
+
+#include <cstring>
+
+// The window property type belongs to the windows subsystem; the class needs only the
+// property that no JSON gives.
+extern "C" {
+ZelWindowProperty ZelWindowProperty_makeFromJson(json_object *) {
+  ZelWindowProperty property{};
+  property.type = ZelWindowProperty_None;
+  return property;
+}
+json_object *ZelWindowProperty_getJson(const ZelWindowProperty) {
+  return json_object_new_object();
+}
+char *ZelWindowProperty_getSummary(const ZelWindowProperty) {
+  return strdup("window property");
+}
+void ZelWindowProperty_retain(const ZelWindowProperty) {}
+void ZelWindowProperty_release(const ZelWindowProperty) {}
+}
+
+namespace {
+
+TEST(NodeWindowSizeTest, appendsASizePropertyToACopy) {
+  ZelWindowDescription original = ZelWindowDescription_copy(nullptr);
+  ZelRetain(original);
+  ZelWindowDescription changed = nullptr;
+  zel_window_size2__nodeEvent(original, 640, 480, ZelCoordinateUnit_Points, &changed);
+  ZelRetain(changed);
+
+  ASSERT_NE(changed, nullptr);
+  EXPECT_NE(changed, original) << "a new description";
+  EXPECT_EQ(ZelListGetCount_ZelWindowProperty(original), 0u);
+  ASSERT_EQ(ZelListGetCount_ZelWindowProperty(changed), 1u);
+  ZelWindowProperty size = ZelListGetValue_ZelWindowProperty(changed, 1);
+  EXPECT_EQ(size.type, ZelWindowProperty_Size);
+  EXPECT_EQ(size.unit, ZelCoordinateUnit_Points);
+  EXPECT_EQ(size.width, 640);
+  EXPECT_EQ(size.height, 480);
+
+  ZelRelease(changed);
+  ZelRelease(original);
+}
+
+} // namespace
