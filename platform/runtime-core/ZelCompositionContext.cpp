@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -127,19 +128,17 @@ struct ZelCompositionContext {
   uint64_t finishedEvents = 0;
 
   std::atomic<bool> paused{false};
-  std::mutex sinkMutex;
+  // Held shared for the whole of each call into the sink and exclusively to replace it, so once
+  // a new sink is in place no call into the old one is still running.
+  std::shared_mutex sinkMutex;
   ZelTelemetrySink sink;
 
   ~ZelCompositionContext() { ZelDispatchGroup_release(triggerWorkersScheduled); }
 
   void sendTelemetry(const std::string &message) {
-    std::function<void(const std::string &)> send;
-    {
-      std::lock_guard lock(sinkMutex);
-      send = sink.send;
-    }
-    if (send)
-      send(message);
+    std::shared_lock lock(sinkMutex);
+    if (sink.send)
+      sink.send(message);
   }
 
   // Ends the event: drops its record, counts it and reports it finished unless already reported.
@@ -637,12 +636,8 @@ extern "C" bool zelShouldSendPortDataTelemetry(ZelCompositionState *state, const
   ZelCompositionContext *c = contextOf(state);
   if (!c)
     return false;
-  std::function<bool(const char *)> wants;
-  {
-    std::lock_guard lock(c->sinkMutex);
-    wants = c->sink.wantsPortData;
-  }
-  return wants && wants(portIdentifier);
+  std::shared_lock lock(c->sinkMutex);
+  return c->sink.wantsPortData && c->sink.wantsPortData(portIdentifier);
 }
 
 static void sendPortsUpdated(ZelCompositionState *state, const char *type, const char *portIdentifier,
@@ -728,7 +723,7 @@ void ZelCompositionContext_destroyForRuntimeState(void *runtimeState) {
 void ZelCompositionContext_setTelemetrySink(ZelCompositionContext *context, ZelTelemetrySink sink) {
   if (!context)
     return;
-  std::lock_guard lock(context->sinkMutex);
+  std::unique_lock lock(context->sinkMutex);
   context->sink = std::move(sink);
 }
 

@@ -193,6 +193,7 @@ extern "C" char *ZelCompositionContext_getPortValue(struct ZelCompositionState *
 extern "C" void ZelCompositionContext_fireTriggerPortEvent(struct ZelCompositionState *state,
                                                            const char *portIdentifier);
 
+// Replaces the sink; once it returns, no call into the previous sink is still running.
 void ZelCompositionContext_setTelemetrySink(struct ZelCompositionContext *context, ZelTelemetrySink sink);
 void ZelCompositionContext_setPaused(struct ZelCompositionContext *context, bool paused);
 
