@@ -18,7 +18,7 @@ extern const char *BrisquelzugRla__moduleDetails;
 void BrisquelzugRla__compositionAddNodeMetadata(struct ZelCompositionState *state);
 
 // The create-context callback of every node: a new node context (owned by the runtime core
-// from now on) with one port context per port, a fresh uninitialised buffer for each data
+// from now on) with one port context per port, a fresh zeroed buffer for each data
 // port and a serial queue labelled "org.brisquel.composition.<Node>:<port>" for each trigger
 // port. Null for an index outside 0 to 22.
 struct ZelNodeContext *BrisquelzugRla__compositionCreateContextForNode(unsigned long nodeIndex);

@@ -224,9 +224,11 @@ ZelTransform2d ZelTransform_get2d(const ZelTransform transform) {
 void ZelTransform_rotationMatrixFromEuler(float rotation[9], const ZelPoint3d eulerRotation) {
   if (!rotation)
     return ZEL_LOG("No place for the rotation matrix.");
-  const double cx = std::cos(eulerRotation.x), sx = std::sin(eulerRotation.x);
-  const double cy = std::cos(eulerRotation.y), sy = std::sin(eulerRotation.y);
-  const double cz = std::cos(eulerRotation.z), sz = std::sin(eulerRotation.z);
+  // Widened before the trigonometry: the float overloads would round every factor to float.
+  const double x = eulerRotation.x, y = eulerRotation.y, z = eulerRotation.z;
+  const double cx = std::cos(x), sx = std::sin(x);
+  const double cy = std::cos(y), sy = std::sin(y);
+  const double cz = std::cos(z), sz = std::sin(z);
   const double r[9] = {cy * cz,
                        cy * sz,
                        -sy,

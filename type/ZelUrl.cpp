@@ -22,7 +22,8 @@
 
 ZEL_MODULE_DETAILS(ZelUrl, R"({ "title" : "URL", "description" : "Uniform Resource Locator.", )"
                            R"("keywords" : [ "link" ], "version" : "1.0.0", )"
-                           R"("dependencies" : [ "ZelInteger", "ZelOsStatus", "ZelText", "ZelUrlParser" ] })");
+                           R"("dependencies" : [ "CoreServices.framework", "ZelInteger", "ZelOsStatus", "ZelText", )"
+                           R"("ZelUrlParser" ] })");
 
 namespace {
 

@@ -74,6 +74,22 @@ TEST(ZelTransform, rotationFormsAgree) {
     expectMatrix(b, a);
     expectPoint(ZelTransform_getDirection(euler), a[0], a[1], a[2]);
     expectPoint(ZelTransform_getDirection(quaternion), a[0], a[1], a[2]);
+    // The Euler matrix is worked out in double throughout and only then stored as float.
+    const double cx = std::cos(double(e.x)), sx = std::sin(double(e.x)), cy = std::cos(double(e.y)),
+                 sy = std::sin(double(e.y)), cz = std::cos(double(e.z)), sz = std::sin(double(e.z));
+    const double reference[9] = {cy * cz,
+                                 cy * sz,
+                                 -sy,
+                                 sy * sx * cz - sz * cx,
+                                 sy * sx * sz + cz * cx,
+                                 cy * sx,
+                                 sy * cx * cz + sz * sx,
+                                 sy * cx * sz - cz * sx,
+                                 cy * cx};
+    float rotation[9];
+    ZelTransform_rotationMatrixFromEuler(rotation, e);
+    for (int i = 0; i < 9; ++i)
+      EXPECT_EQ(rotation[i], static_cast<float>(reference[i])) << "element " << i;
   }
 }
 

@@ -371,6 +371,19 @@ TEST(UrlFamily, jsonAndTextForms) {
   ZelUrl_release(nullptr);
 }
 
+TEST(UrlFamily, metadataNamesItsDependencies) {
+  json_object *details = json_tokener_parse(ZelUrl__moduleDetails);
+  ASSERT_NE(details, nullptr);
+  json_object *dependencies = nullptr;
+  ASSERT_TRUE(json_object_object_get_ex(details, "dependencies", &dependencies));
+  std::vector<std::string> names;
+  for (size_t i = 0; i < json_object_array_length(dependencies); ++i)
+    names.emplace_back(json_object_get_string(json_object_array_get_idx(dependencies, i)));
+  EXPECT_EQ(names, (std::vector<std::string>{"CoreServices.framework", "ZelInteger", "ZelOsStatus", "ZelText",
+                                             "ZelUrlParser"}));
+  json_object_put(details);
+}
+
 TEST(UrlFamily, summaryIsEscapedForHtmlAndShortened) {
   const struct {
     std::string url;
