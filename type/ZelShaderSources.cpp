@@ -1,11 +1,25 @@
 #include "ZelShaderSources.h"
 
+#include <array>
+#include <cstddef>
 #include <cstring>
 #include <mutex>
 
 #include "ZelShaderInclude.h"
 
 namespace {
+
+// The texts joined into one NUL-terminated array, at compile time.
+template <std::size_t... Sizes> constexpr auto joinSources(const char (&...texts)[Sizes]) {
+  std::array<char, (Sizes + ...) - sizeof...(Sizes) + 1> joined{};
+  std::size_t at = 0;
+  auto append = [&](const char *text, std::size_t size) {
+    for (std::size_t i = 0; i + 1 < size; ++i)
+      joined[at++] = text[i];
+  };
+  (append(texts, Sizes), ...);
+  return joined;
+}
 
 // --- Include files ---
 
@@ -808,13 +822,12 @@ void main()
 }
 )";
 
-// The distance d from the rounded rectangle that fills the middle half of the quad, in units
-// of the corner diameter (0.5 on the edge at full sharpness), is shared by the plain and the
-// track shaders.
-const char *const ZelShaderSources_fragmentRoundedRectangle = R"(#version 120
-varying vec2 fragmentTextureCoordinate;
-uniform vec4 color;
-uniform float sharpness;
+// Pieces that several sources share. joinSources splices them together at compile time, so
+// every source is still one constant text.
+
+// The distance from the rounded rectangle that fills the middle half of the quad, in units of
+// the corner diameter (0.5 on the edge at full sharpness), with the uniforms it reads.
+constexpr char roundedRectangleDistance[] = R"(uniform float sharpness;
 uniform float roundness;
 uniform float aspect;
 
@@ -855,7 +868,85 @@ float roundedRectangleDistance(vec2 tc, out float diameter)
 	}
 	return d;
 }
+)";
 
+// Both gradients look their colour up in a strip of 16 steps between neighbouring colours. With
+// a single colour there is nothing to step between (and the step would divide 0 by 0): the
+// strip's one pixel is the whole answer.
+constexpr char gradientColor[] = R"(varying vec2 fragmentTextureCoordinate;
+#include "ZelGlslAlpha.glsl"
+#include "ZelGlslRandom.glsl"
+uniform sampler2D gradientStrip;
+uniform float inputColorCount;
+uniform float stripColorCount;
+uniform float noiseAmount;
+
+vec4 gradientColor(float x, vec2 tc)
+{
+	if (inputColorCount > 1.)
+	{
+		x = x * (inputColorCount - 1.);
+		x = floor(x) + smoothstep(0., 1., fract(x));
+		x = x / (inputColorCount - 1.);
+	}
+	float g = (1. / stripColorCount) / 2.;
+	x = x * (1. - 2. * g) + g;
+	vec4 color = ZelGlsl_sample(gradientStrip, vec2(clamp(x, g, 1. - g), 0.5));
+	ZelGlsl_discardInvisible(color.a);
+	color.rgb += (ZelGlsl_random2D3D(tc) - 0.5) * noiseAmount;
+	return color;
+}
+)";
+
+// The frosted-glass average of the colour buffer around each fragment, un-premultiplied into c,
+// and its clamped, premultiplied output.
+constexpr char frostedGlassSum[] = R"(#include "ZelGlslAlpha.glsl"
+#include "noise3D.glsl"
+uniform sampler2D colorBuffer;
+uniform vec2 viewportSize;
+uniform float aspectRatio;
+uniform vec4 color;
+uniform vec2 noisePosition;
+uniform float noiseTime;
+uniform float noiseAmount;
+uniform float noiseScale;
+uniform float chromaticAberration;
+uniform int iterations;
+uniform int levels;
+uniform float roughness;
+uniform float spacing;
+void main()
+{
+	vec2 tc = fragmentTextureCoordinate;
+	vec2 vtc = gl_FragCoord.xy / viewportSize;
+	vec4 sum = vec4(0.);
+	for (int i = 0; i < 64; ++i)
+	{
+		if (i >= iterations)
+			break;
+		vec3 n = vec3(tc.x - 0.5 - noisePosition.x + float(i), (tc.y - 0.5 - noisePosition.y) / aspectRatio, noiseTime);
+		n.xy *= noiseScale;
+		vec2 o = snoise3D2DFractal(n, levels, roughness, spacing);
+		sum += ZelGlsl_sample(colorBuffer, vtc + o * noiseAmount * (1. - chromaticAberration / 3.)) * vec4(1., 0., 0., 1. / 3.);
+		sum += ZelGlsl_sample(colorBuffer, vtc + o * noiseAmount) * vec4(0., 1., 0., 1. / 3.);
+		sum += ZelGlsl_sample(colorBuffer, vtc + o * noiseAmount * (1. + chromaticAberration / 3.)) * vec4(0., 0., 1., 1. / 3.);
+	}
+	vec4 c = sum / max(float(iterations), 1.);
+	if (c.a > 0.)
+		c.rgb = c.rgb / c.a;
+)";
+constexpr char frostedGlassOutput[] = R"(	c.rgb = clamp(c.rgb, 0., 1.);
+	c.rgb = c.rgb * c.a;
+	gl_FragColor = c;
+}
+)";
+
+constexpr auto fragmentRoundedRectangleText = joinSources(R"(#version 120
+varying vec2 fragmentTextureCoordinate;
+uniform vec4 color;
+)",
+    roundedRectangleDistance,
+    R"(
 void main()
 {
 	float diameter;
@@ -863,57 +954,18 @@ void main()
 	float delta = fwidth(fragmentTextureCoordinate.y) / diameter / 2.;
 	gl_FragColor = mix(color, vec4(0.), smoothstep(sharpness / 2. - delta, 1. - sharpness / 2. + delta, d));
 }
-)";
+)");
+const char *const ZelShaderSources_fragmentRoundedRectangle = fragmentRoundedRectangleText.data();
 
-const char *const ZelShaderSources_fragmentRoundedRectangleTrack =
-    R"(#version 120
+constexpr auto fragmentRoundedRectangleTrackText = joinSources(R"(#version 120
 varying vec2 fragmentTextureCoordinate;
 uniform vec4 backgroundColor;
 uniform vec4 activeColor;
 uniform bool isHorizontal;
 uniform float progress;
-uniform float sharpness;
-uniform float roundness;
-uniform float aspect;
-
-float roundedRectangleDistance(vec2 tc, out float diameter)
-{
-	float u = tc.x;
-	float v = tc.y;
-	float k = min(aspect, max(1. - sharpness, roundness));
-	diameter = max(k / 2., 0.001);
-	float radius = diameter / 2.;
-	vec2 r = vec2(radius / aspect, radius);
-	bool inCorner = false;
-	vec2 centre = vec2(0.);
-	if (u > 0.75 - r.x)
-	{
-		if (v > 0.75 - r.y) { centre = vec2(0.75 - r.x, 0.75 - r.y); inCorner = true; }
-		else if (v < 0.25 + r.y) { centre = vec2(0.75 - r.x, 0.25 + r.y); inCorner = true; }
-	}
-	else if (u < 0.25 + r.x)
-	{
-		if (v > 0.75 - r.y) { centre = vec2(0.25 + r.x, 0.75 - r.y); inCorner = true; }
-		else if (v < 0.25 + radius) { centre = vec2(0.25 + r.x, 0.25 + r.y); inCorner = true; }
-	}
-	float d;
-	if (inCorner)
-		d = distance((tc - centre) * vec2(aspect, 1.) + centre, centre) / diameter;
-	else
-	{
-		float f = 1. - (1. - sharpness) * (1. - sharpness);
-		if (aspect < 1.)
-			f = 1. / max(f, 0.001);
-		float n = (u - 0.5) * f;
-		if (v < 0.5 + n)
-			d = v > 0.5 - n ? (u - (0.75 - r.x)) * aspect : (0.25 + r.y) - v;
-		else
-			d = v > 0.5 - n ? v - (0.75 - r.y) : ((0.25 + r.x) - u) * aspect;
-		d = d / diameter;
-	}
-	return d;
-}
-
+)",
+    roundedRectangleDistance,
+    R"(
 void main()
 {
 	float diameter;
@@ -926,7 +978,8 @@ void main()
 	vec4 color = t < progress ? activeColor : backgroundColor;
 	gl_FragColor = mix(color, vec4(0.), smoothstep(sharpness / 2. - delta, 1. - sharpness / 2. + delta, d));
 }
-)";
+)");
+const char *const ZelShaderSources_fragmentRoundedRectangleTrack = fragmentRoundedRectangleTrackText.data();
 
 const char *const ZelShaderSources_fragmentLitImageDetails = R"(#version 120
 varying vec3 fragmentPosition;
@@ -959,34 +1012,10 @@ void main()
 }
 )";
 
-// Both gradients look their colour up in a strip of 16 steps between neighbouring colours. With
-// a single colour there is nothing to step between (and the step would divide 0 by 0): the
-// strip's one pixel is the whole answer.
-const char *const ZelShaderSources_fragmentLinearGradient = R"(#version 120
-varying vec2 fragmentTextureCoordinate;
-#include "ZelGlslAlpha.glsl"
-#include "ZelGlslRandom.glsl"
-uniform sampler2D gradientStrip;
-uniform float inputColorCount;
-uniform float stripColorCount;
-uniform float noiseAmount;
-
-vec4 gradientColor(float x, vec2 tc)
-{
-	if (inputColorCount > 1.)
-	{
-		x = x * (inputColorCount - 1.);
-		x = floor(x) + smoothstep(0., 1., fract(x));
-		x = x / (inputColorCount - 1.);
-	}
-	float g = (1. / stripColorCount) / 2.;
-	x = x * (1. - 2. * g) + g;
-	vec4 color = ZelGlsl_sample(gradientStrip, vec2(clamp(x, g, 1. - g), 0.5));
-	ZelGlsl_discardInvisible(color.a);
-	color.rgb += (ZelGlsl_random2D3D(tc) - 0.5) * noiseAmount;
-	return color;
-}
-
+constexpr auto fragmentLinearGradientText = joinSources(R"(#version 120
+)",
+    gradientColor,
+    R"(
 uniform vec2 start;
 uniform vec2 end;
 uniform float aspect;
@@ -1005,33 +1034,13 @@ void main()
 	}
 	gl_FragColor = gradientColor(x, tc);
 }
-)";
+)");
+const char *const ZelShaderSources_fragmentLinearGradient = fragmentLinearGradientText.data();
 
-const char *const ZelShaderSources_fragmentRadialGradient = R"(#version 120
-varying vec2 fragmentTextureCoordinate;
-#include "ZelGlslAlpha.glsl"
-#include "ZelGlslRandom.glsl"
-uniform sampler2D gradientStrip;
-uniform float inputColorCount;
-uniform float stripColorCount;
-uniform float noiseAmount;
-
-vec4 gradientColor(float x, vec2 tc)
-{
-	if (inputColorCount > 1.)
-	{
-		x = x * (inputColorCount - 1.);
-		x = floor(x) + smoothstep(0., 1., fract(x));
-		x = x / (inputColorCount - 1.);
-	}
-	float g = (1. / stripColorCount) / 2.;
-	x = x * (1. - 2. * g) + g;
-	vec4 color = ZelGlsl_sample(gradientStrip, vec2(clamp(x, g, 1. - g), 0.5));
-	ZelGlsl_discardInvisible(color.a);
-	color.rgb += (ZelGlsl_random2D3D(tc) - 0.5) * noiseAmount;
-	return color;
-}
-
+constexpr auto fragmentRadialGradientText = joinSources(R"(#version 120
+)",
+    gradientColor,
+    R"(
 uniform vec2 center;
 uniform float radius;
 uniform vec2 scale;
@@ -1041,93 +1050,25 @@ void main()
 	float x = distance(center * scale, tc * scale) / radius;
 	gl_FragColor = gradientColor(x, tc);
 }
-)";
+)");
+const char *const ZelShaderSources_fragmentRadialGradient = fragmentRadialGradientText.data();
 
-const char *const ZelShaderSources_fragmentFrostedGlass = R"(#version 120
+constexpr auto fragmentFrostedGlassText = joinSources(R"(#version 120
 varying vec2 fragmentTextureCoordinate;
-#include "ZelGlslAlpha.glsl"
-#include "noise3D.glsl"
-uniform sampler2D colorBuffer;
-uniform vec2 viewportSize;
-uniform float aspectRatio;
-uniform vec4 color;
-uniform vec2 noisePosition;
-uniform float noiseTime;
-uniform float noiseAmount;
-uniform float noiseScale;
-uniform float chromaticAberration;
-uniform int iterations;
-uniform int levels;
-uniform float roughness;
-uniform float spacing;
-void main()
-{
-	vec2 tc = fragmentTextureCoordinate;
-	vec2 vtc = gl_FragCoord.xy / viewportSize;
-	vec4 sum = vec4(0.);
-	for (int i = 0; i < 64; ++i)
-	{
-		if (i >= iterations)
-			break;
-		vec3 n = vec3(tc.x - 0.5 - noisePosition.x + float(i), (tc.y - 0.5 - noisePosition.y) / aspectRatio, noiseTime);
-		n.xy *= noiseScale;
-		vec2 o = snoise3D2DFractal(n, levels, roughness, spacing);
-		sum += ZelGlsl_sample(colorBuffer, vtc + o * noiseAmount * (1. - chromaticAberration / 3.)) * vec4(1., 0., 0., 1. / 3.);
-		sum += ZelGlsl_sample(colorBuffer, vtc + o * noiseAmount) * vec4(0., 1., 0., 1. / 3.);
-		sum += ZelGlsl_sample(colorBuffer, vtc + o * noiseAmount * (1. + chromaticAberration / 3.)) * vec4(0., 0., 1., 1. / 3.);
-	}
-	vec4 c = sum / max(float(iterations), 1.);
-	if (c.a > 0.)
-		c.rgb = c.rgb / c.a;
-	c = c * color;
-	c.rgb = clamp(c.rgb, 0., 1.);
-	c.rgb = c.rgb * c.a;
-	gl_FragColor = c;
-}
-)";
-const char *const ZelShaderSources_fragmentFrostedGlassTriangle =
-    R"(#version 120
+)",
+    frostedGlassSum,
+    R"(	c = c * color;
+)",
+    frostedGlassOutput);
+const char *const ZelShaderSources_fragmentFrostedGlass = fragmentFrostedGlassText.data();
+constexpr auto fragmentFrostedGlassTriangleText = joinSources(R"(#version 120
 varying vec2 fragmentTextureCoordinate;
 varying vec4 fragmentVertexColor;
-#include "ZelGlslAlpha.glsl"
-#include "noise3D.glsl"
-uniform sampler2D colorBuffer;
-uniform vec2 viewportSize;
-uniform float aspectRatio;
-uniform vec4 color;
-uniform vec2 noisePosition;
-uniform float noiseTime;
-uniform float noiseAmount;
-uniform float noiseScale;
-uniform float chromaticAberration;
-uniform int iterations;
-uniform int levels;
-uniform float roughness;
-uniform float spacing;
-void main()
-{
-	vec2 tc = fragmentTextureCoordinate;
-	vec2 vtc = gl_FragCoord.xy / viewportSize;
-	vec4 sum = vec4(0.);
-	for (int i = 0; i < 64; ++i)
-	{
-		if (i >= iterations)
-			break;
-		vec3 n = vec3(tc.x - 0.5 - noisePosition.x + float(i), (tc.y - 0.5 - noisePosition.y) / aspectRatio, noiseTime);
-		n.xy *= noiseScale;
-		vec2 o = snoise3D2DFractal(n, levels, roughness, spacing);
-		sum += ZelGlsl_sample(colorBuffer, vtc + o * noiseAmount * (1. - chromaticAberration / 3.)) * vec4(1., 0., 0., 1. / 3.);
-		sum += ZelGlsl_sample(colorBuffer, vtc + o * noiseAmount) * vec4(0., 1., 0., 1. / 3.);
-		sum += ZelGlsl_sample(colorBuffer, vtc + o * noiseAmount * (1. + chromaticAberration / 3.)) * vec4(0., 0., 1., 1. / 3.);
-	}
-	vec4 c = sum / max(float(iterations), 1.);
-	if (c.a > 0.)
-		c.rgb = c.rgb / c.a;
-	c = c * color * fragmentVertexColor;
-	c.rgb = clamp(c.rgb, 0., 1.);
-	c.rgb = c.rgb * c.a;
-	gl_FragColor = c;
-}
-)";
+)",
+    frostedGlassSum,
+    R"(	c = c * color * fragmentVertexColor;
+)",
+    frostedGlassOutput);
+const char *const ZelShaderSources_fragmentFrostedGlassTriangle = fragmentFrostedGlassTriangleText.data();
 
 } // extern "C"

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "ZelCompositionState.h"
+#include "ZelCompositionTestRecords.h"
 #include "ZelHeap.h"
 #include "ZelLayer.h"
 #include "ZelList_ZelText.h"
@@ -40,28 +41,6 @@ void *zelRuntimeState = nullptr;
 }
 
 namespace doubles {
-
-struct Record {
-  const char *kind;
-  int id;
-};
-
-inline std::atomic<int> liveRecords{0};
-
-inline void destroyRecord(void *record) {
-  --liveRecords;
-  free(record);
-}
-
-// A new registered record, not retained.
-inline void *make(const char *kind, int id) {
-  auto *record = static_cast<Record *>(calloc(1, sizeof(Record)));
-  record->kind = kind;
-  record->id = id;
-  ZelRegister(record, destroyRecord);
-  ++liveRecords;
-  return record;
-}
 
 inline int idOf(const void *value) {
   return value ? static_cast<const Record *>(value)->id : -1;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "ZelCompositionState.h"
+#include "ZelCompositionTestRecords.h"
 #include "ZelHeap.h"
 #include "ZelLayer.h"
 #include "ZelRenderedLayers.h"
@@ -35,28 +36,6 @@
 void *zelRuntimeState = nullptr;
 
 namespace doubles {
-
-struct Record {
-  const char *kind;
-  int id;
-};
-
-inline std::atomic<int> liveRecords{0};
-
-inline void destroyRecord(void *record) {
-  --liveRecords;
-  free(record);
-}
-
-// A new registered record, not retained.
-inline void *make(const char *kind, int id) {
-  auto *record = static_cast<Record *>(calloc(1, sizeof(Record)));
-  record->kind = kind;
-  record->id = id;
-  ZelRegister(record, destroyRecord);
-  ++liveRecords;
-  return record;
-}
 
 inline void *makeFromJson(const char *kind, json_object *js) {
   json_object *id = nullptr;
