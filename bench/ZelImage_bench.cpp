@@ -8,6 +8,7 @@
 
 #include "ZelGlContext.h"
 #include "ZelImage.h"
+#include "ZelImageCopies.h"
 
 namespace {
 

@@ -9,6 +9,11 @@
 
 set(ZEL_LIST_FAMILY_DIR ${CMAKE_CURRENT_LIST_DIR})
 
+# Element types whose functions are declared in headers beside <T>.h: the list module's source
+# includes these too (an image's comparison lives with its copies, its interprocess form with
+# its forms).
+set(ZEL_LIST_COMPANIONS_ZelImage ZelImageCopies.h ZelImageForms.h)
+
 # Reads the element-type table into the variables <prefix>_NAMES and, per name T,
 # <prefix>_<T>_COMPARISON, _RETENTION and _EXTRAS.
 function(zel_list_read_table prefix)
@@ -84,6 +89,11 @@ function(zel_list_generate T comparison retention extras out_dir)
     file(READ ${fragments}/ZelListInterprocess.cpp.in text)
     string(CONFIGURE "${text}" INTERPROCESS_DEFINITIONS @ONLY)
   endif()
+
+  set(COMPANION_INCLUDES "")
+  foreach(h IN LISTS ZEL_LIST_COMPANIONS_${T})
+    string(APPEND COMPANION_INCLUDES "#include \"${h}\"\n")
+  endforeach()
 
   # configure_file rewrites a file only when its text changes, so a re-configure rebuilds
   # nothing that stayed the same.

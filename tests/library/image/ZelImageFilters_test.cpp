@@ -6,6 +6,7 @@
 #include "ZelGlTestSupport.h"
 #include "ZelImageBlur.h"
 #include "ZelImageColorMap.h"
+#include "ZelImageCopies.h"
 #include "ZelImageResize.h"
 #include "ZelList_ZelColor.h"
 

@@ -126,6 +126,3 @@ extern const char *const ZelImage__moduleDetails;
 #ifdef __cplusplus
 }
 #endif
-
-#include "ZelImageCopies.h"
-#include "ZelImageForms.h"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ZelHeap.h"
+#include "ZelImageForms.h"
 
 namespace {
 

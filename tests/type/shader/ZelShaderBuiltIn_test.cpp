@@ -1,3 +1,4 @@
+#include "ZelImageCopies.h"
 #include "ZelShaderBuiltIn.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "ZelImageCopies.h"
 #include "ZelShaderActivation.h"
 
 #include <gtest/gtest.h>

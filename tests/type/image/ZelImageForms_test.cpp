@@ -15,6 +15,7 @@
 
 #include "ZelGlContext.h"
 #include "ZelHeap.h"
+#include "ZelImageForms.h"
 #include "ZelSurface.h"
 
 extern char **environ;

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "ZelHeap.h"
+#include "ZelImageForms.h"
 #include "ZelText.h"
 #include "ZelTypeFamily.h"
 

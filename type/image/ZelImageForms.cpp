@@ -1,3 +1,4 @@
+#include "ZelImageCopies.h"
 #include "ZelImageForms.h"
 
 #include <GL/gl.h>
