@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang (build-fuzz/) and runs each for a bounded time.
+# Builds the libFuzzer targets with clang (build-fuzz/) and runs each for a bounded time,
+# several at once.
 #   scripts/fuzz.sh [seconds per target, default 20]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -7,18 +8,30 @@ seconds="${1:-20}"
 jobs="${BRISQUEL_JOBS:-$(nproc)}"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DZEL_FUZZ=ON -DZEL_BENCHMARKS=OFF >/dev/null
 cmake --build build-fuzz -j "$jobs" --target zel_fuzz_targets
-status=0
-shopt -s nullglob
-for t in build-fuzz/bin/*_fuzz; do
+
+# One target: its corpus folder, its log, and the log's tail when it fails.
+run_one() {
+  local t="$1" seconds="$2"
+  local name corpus
   name="$(basename "$t")"
   corpus="build-fuzz/corpus/$name"
   mkdir -p "$corpus"
-  echo "== fuzz $name for ${seconds}s"
-  if ! "$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 "$corpus" \
+  if "$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 "$corpus" \
       >"build-fuzz/$name.log" 2>&1; then
+    echo "== fuzz $name: ${seconds}s, no failure"
+  else
     echo "fuzz target $name failed:"
     tail -50 "build-fuzz/$name.log"
-    status=1
+    return 1
   fi
-done
-exit "$status"
+}
+export -f run_one
+
+shopt -s nullglob
+targets=(build-fuzz/bin/*_fuzz)
+if [ "${#targets[@]}" -eq 0 ]; then
+  echo "fuzz: no targets built" >&2; exit 1
+fi
+# Each target is one process; half the cores keep the runs from starving each other.
+parallel=$(( jobs / 2 > 0 ? jobs / 2 : 1 ))
+printf '%s\n' "${targets[@]}" | xargs -P "$parallel" -I{} bash -c 'run_one "$1" "$2"' _ {} "$seconds"

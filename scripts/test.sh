@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the project needs, then builds and runs every test: the default build and
-# the address + undefined-behaviour build run all tests, the thread-sanitizer build runs the
-# programs of target zel_tsan_tests (runtime core, dispatch, composition).
+# the address + undefined-behaviour build run all tests (the end-to-end ones, label e2e, in a
+# step of their own under an X server that scripts/e2e.sh starts), the thread-sanitizer build
+# runs the programs of target zel_tsan_tests (runtime core, dispatch, composition and every
+# other threaded test).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,12 +24,20 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1}"
 
+run_e2e() {
+  if ! bash scripts/e2e.sh "$@"; then
+    status=1
+  fi
+}
+
 bash scripts/build.sh default
-run_ctest build
+run_ctest build -LE e2e
+run_e2e build
 bash scripts/build.sh asan
-run_ctest build-asan
+run_ctest build-asan -LE e2e
+run_e2e build-asan
 bash scripts/build.sh tsan zel_tsan_tests
-run_ctest build-tsan -E "_NOT_BUILT$"
+run_ctest build-tsan -E "_NOT_BUILT$" -LE e2e
 
 echo "== fuzz targets"
 if ! bash scripts/fuzz.sh "${BRISQUEL_FUZZ_SECONDS:-10}"; then

@@ -9,8 +9,11 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include <xcb/xcb.h>
+
 #include <atomic>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
@@ -68,11 +71,36 @@ void pumpQtEvents(bool wait) {
   QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
+// Qt aborts the process when its X11 platform can't reach the display; say what is wrong
+// and leave with a failure status instead.
+void exitUnlessDisplayReachable() {
+  const char *platform = getenv("QT_QPA_PLATFORM");
+  if (platform && *platform && strncmp(platform, "xcb", 3) != 0)
+    return;
+  const char *display = getenv("DISPLAY");
+  if (!display || !*display) {
+    if (getenv("WAYLAND_DISPLAY"))
+      return;
+    fprintf(stderr, "brisquel: no display: DISPLAY is not set. Run it on a desktop, or under an X server "
+                    "such as Xvfb (xvfb-run build/bin/brisquel).\n");
+    exit(1);
+  }
+  xcb_connection_t *connection = xcb_connect(display, nullptr);
+  const int error = xcb_connection_has_error(connection);
+  xcb_disconnect(connection);
+  if (error) {
+    fprintf(stderr, "brisquel: can't open the display \"%s\": is an X server running there, and may this user "
+                    "connect to it?\n", display);
+    exit(1);
+  }
+}
+
 void makeApplication() {
   if (application.load())
     return;
   QApplication *app = qobject_cast<QApplication *>(QCoreApplication::instance());
   if (!app) {
+    exitUnlessDisplayReachable();
     // Qt keeps argc and argv for the application's life.
     static int argc = 1;
     static char name[] = "brisquel";

@@ -134,3 +134,31 @@ TEST(App, CompositionFiniCallbacksGoToTheRuntime) {
 }
 
 } // namespace
+
+// Without a reachable X server, starting the application says so and fails instead of
+// letting Qt abort the process.
+TEST(AppDeathTest, StartingWithoutAReachableDisplayExitsWithAMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char *display;
+    const char *message;
+  };
+  const Case cases[] = {
+      {nullptr, "no display: DISPLAY is not set"},
+      {":197", "can't open the display \":197\""},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EXIT(
+        {
+          unsetenv("QT_QPA_PLATFORM");
+          unsetenv("WAYLAND_DISPLAY");
+          if (c.display)
+            setenv("DISPLAY", c.display, 1);
+          else
+            unsetenv("DISPLAY");
+          ZelApp_init(true);
+        },
+        testing::ExitedWithCode(1), c.message)
+        << (c.display ? c.display : "(unset)");
+  }
+}
