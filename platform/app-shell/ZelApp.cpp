@@ -89,8 +89,10 @@ void exitUnlessDisplayReachable() {
   const int error = xcb_connection_has_error(connection);
   xcb_disconnect(connection);
   if (error) {
-    fprintf(stderr, "brisquel: can't open the display \"%s\": is an X server running there, and may this user "
-                    "connect to it?\n", display);
+    fprintf(stderr,
+            "brisquel: can't open the display \"%s\": is an X server running there, and may this user "
+            "connect to it?\n",
+            display);
     exit(1);
   }
 }

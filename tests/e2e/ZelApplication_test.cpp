@@ -1,0 +1,351 @@
+// The whole application driven as a person would: xdotool moves the mouse, clicks and types
+// into the real window on the X server that scripts/e2e.sh starts; the oracle is the bytes of
+// the files the program writes, and a screenshot where the look itself is checked.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The program's content: 1024 x 768 points, composition units centred with x from -1 to 1.
+constexpr int contentWidth = 1024;
+constexpr int contentHeight = 768;
+
+// Runs a shell command and gives its standard output, or nullopt when it fails.
+std::optional<std::string> run(const std::string &command) {
+  FILE *pipe = popen(command.c_str(), "r");
+  if (!pipe)
+    return std::nullopt;
+  std::string out;
+  std::array<char, 4096> buffer{};
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+    out.append(buffer.data(), n);
+  if (pclose(pipe) != 0)
+    return std::nullopt;
+  return out;
+}
+
+std::optional<std::string> readFile(const fs::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    return std::nullopt;
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeFile(const fs::path &path, const std::string &bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+template <typename Predicate> bool waitFor(Predicate predicate, std::chrono::milliseconds bound = 10s) {
+  const auto end = std::chrono::steady_clock::now() + bound;
+  while (std::chrono::steady_clock::now() < end) {
+    if (predicate())
+      return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return predicate();
+}
+
+// The program under test, started stand-alone and ended with SIGTERM.
+class Program {
+public:
+  Program() {
+    log_ = fs::temp_directory_path() / ("brisquel-e2e-" + std::to_string(getpid()) + ".log");
+    pid_ = fork();
+    if (pid_ == 0) {
+      FILE *out = freopen(log_.c_str(), "w", stderr);
+      (void)out;
+      dup2(STDERR_FILENO, STDOUT_FILENO);
+      execl(BRISQUEL_PROGRAM, BRISQUEL_PROGRAM, static_cast<char *>(nullptr));
+      _exit(127);
+    }
+  }
+  ~Program() { stop(); }
+
+  // Asks the program to end and waits for it (bounded); gives its exit status, -1 when it had
+  // to be killed.
+  int stop() {
+    if (pid_ <= 0)
+      return status_;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    const bool ended = waitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, 10s);
+    if (!ended) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+      status_ = -1;
+    } else {
+      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    pid_ = -1;
+    return status_;
+  }
+
+  std::string log() const { return readFile(log_).value_or(""); }
+
+private:
+  pid_t pid_ = -1;
+  int status_ = -1;
+  fs::path log_;
+};
+
+// The content's top-left corner on the screen: the window's client area holds the menu bar
+// above the content, so the content is its bottom 768 rows.
+struct Content {
+  int x = 0;
+  int y = 0;
+};
+
+std::optional<Content> findContent() {
+  std::optional<std::string> id;
+  waitFor([&] {
+    id = run("timeout 2 xdotool search --onlyvisible --name '^Brisquel$' 2>/dev/null | head -1");
+    return id && !id->empty();
+  });
+  if (!id || id->empty())
+    return std::nullopt;
+  std::optional<std::string> geometry = run("xdotool getwindowgeometry --shell " + *id);
+  if (!geometry)
+    return std::nullopt;
+  int x = 0, y = 0, width = 0, height = 0;
+  std::istringstream lines(*geometry);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("X=", 0) == 0)
+      x = std::stoi(line.substr(2));
+    else if (line.rfind("Y=", 0) == 0)
+      y = std::stoi(line.substr(2));
+    else if (line.rfind("WIDTH=", 0) == 0)
+      width = std::stoi(line.substr(6));
+    else if (line.rfind("HEIGHT=", 0) == 0)
+      height = std::stoi(line.substr(7));
+  }
+  if (width != contentWidth || height < contentHeight)
+    return std::nullopt;
+  return Content{x, y + height - contentHeight};
+}
+
+class Application : public testing::Test {
+protected:
+  void SetUp() override {
+    if (!getenv("DISPLAY") || !*getenv("DISPLAY"))
+      GTEST_SKIP() << "needs an X server (scripts/e2e.sh starts one)";
+    if (!BRISQUEL_HAS_COMPOSITION)
+      GTEST_SKIP() << "the program is built without its composition";
+    desktop_ = fs::path(getenv("HOME")) / "Desktop";
+    fs::create_directories(desktop_);
+    for (const auto &entry : fs::directory_iterator(desktop_))
+      fs::remove_all(entry.path());
+    program_.emplace();
+    std::optional<Content> content = findContent();
+    ASSERT_TRUE(content) << "no 1024-wide window named Brisquel appeared\n" << program_->log();
+    content_ = *content;
+    std::this_thread::sleep_for(500ms);
+  }
+
+  void TearDown() override {
+    if (program_) {
+      EXPECT_EQ(program_->stop(), 0) << program_->log();
+    }
+  }
+
+  // Clicks at a point in composition units.
+  void clickAt(double x, double y, int count = 1) {
+    const int px = content_.x + static_cast<int>((x + 1) * contentWidth / 2);
+    const int py = content_.y + static_cast<int>(contentHeight / 2 - y * contentWidth / 2);
+    ASSERT_TRUE(run("xdotool mousemove " + std::to_string(px) + " " + std::to_string(py) + " click --repeat " +
+                    std::to_string(count) + " --delay 80 1"));
+    std::this_thread::sleep_for(200ms);
+  }
+  void type(const std::string &text) {
+    ASSERT_TRUE(run("xdotool type --delay 40 -- '" + text + "'"));
+    std::this_thread::sleep_for(200ms);
+  }
+  void key(const std::string &keys) {
+    ASSERT_TRUE(run("xdotool key --delay 60 " + keys));
+    std::this_thread::sleep_for(200ms);
+  }
+
+  static constexpr double fieldY[3] = {0.2, 0.1, 0.0};
+  void typeIntoField(int index, const std::string &text) {
+    clickAt(0.3, fieldY[index]);
+    key("ctrl+a BackSpace");
+    if (!text.empty())
+      type(text);
+  }
+
+  // Opens a dialog with the button at x, waits for its window named title, and accepts it
+  // with the given file name (empty: the proposed one) or cancels it.
+  bool useDialog(double buttonX, const std::string &title, const std::optional<std::string> &name) {
+    clickAt(buttonX, -0.2);
+    const bool shown = waitFor([&] {
+      auto found = run("timeout 2 xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null");
+      return found && !found->empty();
+    });
+    if (!shown)
+      return false;
+    std::this_thread::sleep_for(400ms);
+    if (!name) {
+      key("Escape");
+    } else {
+      if (!name->empty()) {
+        key("ctrl+a");
+        type(*name);
+      }
+      key("Return");
+    }
+    return waitFor([&] {
+      auto found = run("timeout 2 xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null");
+      return !found || found->empty();
+    });
+  }
+  bool save(const std::optional<std::string> &name = std::string()) { return useDialog(0.2, "Save", name); }
+  bool open(const std::optional<std::string> &name) { return useDialog(-0.2, "Open", name); }
+
+  std::optional<std::string> waitForFile(const std::string &name) {
+    const fs::path path = desktop_ / name;
+    std::optional<std::string> bytes;
+    waitFor([&] { return fs::exists(path); });
+    std::this_thread::sleep_for(200ms);
+    return readFile(path);
+  }
+
+  fs::path desktop_;
+  std::optional<Program> program_;
+  Content content_;
+};
+
+TEST_F(Application, SavesTheThreeTextsJoinedByLineBreaks) {
+  typeIntoField(0, "alpha");
+  typeIntoField(1, "beta");
+  typeIntoField(2, "gamma");
+  key("Return");
+  ASSERT_TRUE(save());
+  EXPECT_EQ(waitForFile("Untitled.xml"), "alpha\nbeta\ngamma");
+
+  // A second save to the same name leaves the file as it was.
+  struct stat before {};
+  ASSERT_EQ(stat((desktop_ / "Untitled.xml").c_str(), &before), 0);
+  typeIntoField(1, "changed");
+  ASSERT_TRUE(save());
+  std::this_thread::sleep_for(1500ms);
+  struct stat after {};
+  ASSERT_EQ(stat((desktop_ / "Untitled.xml").c_str(), &after), 0);
+  EXPECT_EQ(readFile(desktop_ / "Untitled.xml"), "alpha\nbeta\ngamma");
+  EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
+  EXPECT_EQ(before.st_mtim.tv_sec, after.st_mtim.tv_sec);
+
+  // An existing file chosen by name is left alone too.
+  writeFile(desktop_ / "old.xml", "OLD");
+  ASSERT_TRUE(save("old"));
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(readFile(desktop_ / "old.xml"), "OLD");
+
+  // Cancel writes nothing.
+  ASSERT_TRUE(save(std::nullopt));
+  std::this_thread::sleep_for(1000ms);
+  EXPECT_FALSE(fs::exists(desktop_ / "Untitled (1).xml"));
+  size_t files = 0;
+  for ([[maybe_unused]] const auto &entry : fs::directory_iterator(desktop_))
+    ++files;
+  EXPECT_EQ(files, 2u);
+}
+
+TEST_F(Application, AnEmptyMiddleFieldKeepsItsSeparator) {
+  typeIntoField(0, "alpha");
+  typeIntoField(2, "gamma");
+  key("Return");
+  ASSERT_TRUE(save("partial"));
+  EXPECT_EQ(waitForFile("partial.xml"), "alpha\n\ngamma");
+}
+
+TEST_F(Application, SavingBeforeTypingWritesAnEmptyFile) {
+  ASSERT_TRUE(save("empty"));
+  EXPECT_EQ(waitForFile("empty.xml"), "");
+}
+
+TEST_F(Application, OpenFillsTheFieldsFromTheLinesOfAFile) {
+  struct Case {
+    const char *bytes;
+    const char *savedAgain;
+  };
+  const Case cases[] = {
+      {"one", "one\none\none"},
+      {"one\ntwo", "one\ntwo\ntwo"},
+      {"one\ntwo\nthree\nfour", "one\ntwo\nthree"},
+      {"one\ntwo\n", "one\ntwo\n"},
+      {"", "\n\n"},
+  };
+  int round = 0;
+  for (const Case &c : cases) {
+    const std::string input = "in" + std::to_string(round);
+    const std::string output = "out" + std::to_string(round);
+    writeFile(desktop_ / (input + ".xml"), c.bytes);
+    ASSERT_TRUE(open(input + ".xml")) << input;
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(save(output)) << output;
+    EXPECT_EQ(waitForFile(output + ".xml"), c.savedAgain) << "after opening \"" << c.bytes << "\"";
+    ++round;
+  }
+  // Cancelling Open leaves the fields as they were.
+  ASSERT_TRUE(open(std::nullopt));
+  ASSERT_TRUE(save("last"));
+  EXPECT_EQ(waitForFile("last.xml"), "\n\n");
+}
+
+// The window just started, at chosen pixels, against what the themes draw over black.
+TEST_F(Application, TheWindowShowsTheFieldsAndButtons) {
+  const fs::path shot = fs::temp_directory_path() / ("brisquel-e2e-" + std::to_string(getpid()) + ".png");
+  auto pixelAt = [&](double x, double y) -> std::optional<std::array<int, 3>> {
+    const int px = content_.x + static_cast<int>((x + 1) * contentWidth / 2);
+    const int py = content_.y + static_cast<int>(contentHeight / 2 - y * contentWidth / 2);
+    auto out = run("convert " + shot.string() + " -format '%[fx:int(255*p{" + std::to_string(px) + "," +
+                   std::to_string(py) + "}.r)] %[fx:int(255*p{" + std::to_string(px) + "," + std::to_string(py) +
+                   "}.g)] %[fx:int(255*p{" + std::to_string(px) + "," + std::to_string(py) + "}.b)]' info:");
+    if (!out)
+      return std::nullopt;
+    std::array<int, 3> rgb{};
+    std::istringstream(*out) >> rgb[0] >> rgb[1] >> rgb[2];
+    return rgb;
+  };
+  auto expectNear = [&](double x, double y, std::array<int, 3> expected, const char *what) {
+    std::optional<std::array<int, 3>> rgb = pixelAt(x, y);
+    ASSERT_TRUE(rgb) << what;
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR((*rgb)[i], expected[i], 14) << what << " channel " << i;
+  };
+  ASSERT_TRUE(run("import -window root " + shot.string()));
+  expectNear(-0.3, -0.2, {102, 102, 102}, "the Open button's fill");
+  expectNear(0.1, -0.2, {102, 102, 102}, "the Save button's fill");
+  expectNear(0.4, 0.1, {186, 186, 186}, "a field's fill");
+  expectNear(0.0, -0.4, {0, 0, 0}, "the background");
+  expectNear(0.8, 0.6, {0, 0, 0}, "the background");
+
+  // A click in a field makes its fill opaque white.
+  clickAt(0.3, 0.2);
+  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(run("import -window root " + shot.string()));
+  expectNear(0.4, 0.2, {255, 255, 255}, "the active field's fill");
+  fs::remove(shot);
+}
+
+} // namespace
