@@ -602,3 +602,7 @@ ZelText ZelUrl_decodeRFC3986(const ZelText text) {
 }
 
 } // extern "C"
+
+std::string ZelUrl_getDesktopFolder() {
+  return desktopFolder();
+}

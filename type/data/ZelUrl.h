@@ -114,3 +114,11 @@ ZelText ZelUrl_decodeRFC3986(const ZelText text);
 #ifdef __cplusplus
 }
 #endif
+
+#ifdef __cplusplus
+#include <string>
+
+// The user's desktop folder: XDG_DESKTOP_DIR of $XDG_CONFIG_HOME/user-dirs.dirs (or
+// ~/.config/user-dirs.dirs), else ~/Desktop. It may not exist.
+std::string ZelUrl_getDesktopFolder();
+#endif
