@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "ZelBase64.h"
+#include "ZelGuard.h"
 #include "ZelHeap.h"
 #include "ZelLog.h"
 #include "ZelTypeFamily.h"
@@ -33,10 +34,7 @@ constexpr const char *kLatin1Name = "ISO Latin 1";
 // Room for the terminating zero byte that follows the content and that callers count too.
 constexpr uint64_t kMaximumLength = UINT64_MAX / 2;
 
-struct FreeDeleter {
-  void operator()(void *p) const { free(p); }
-};
-using Buffer = std::unique_ptr<char, FreeDeleter>;
+using Buffer = ZelFreePtr<char>;
 
 // A growing, zero-terminated byte buffer.
 class Accumulator {
@@ -117,10 +115,6 @@ bool fetchDataUrl(std::string_view url, void **data, uint64_t *dataLength) {
   return result.handOver(data, dataLength);
 }
 
-struct FileCloser {
-  void operator()(FILE *f) const { fclose(f); }
-};
-
 // Reads a regular file whole. The size from stat is only a first guess: files such as those of
 // /proc report 0 but have content, and a file may grow while it's read.
 bool fetchFile(const char *path, void **data, uint64_t *dataLength) {
@@ -131,7 +125,7 @@ bool fetchFile(const char *path, void **data, uint64_t *dataLength) {
     ZEL_LOG("Error: Could not read file \"%s\"", path);
     return false;
   }
-  std::unique_ptr<FILE, FileCloser> file(fdopen(descriptor, "rb"));
+  ZelUniquePtr<FILE, fclose> file(fdopen(descriptor, "rb"));
   if (!file) {
     close(descriptor);
     ZEL_LOG("Error: Could not read file \"%s\"", path);
@@ -197,13 +191,9 @@ bool isLatin1Html(const char *contentType) {
   return strcasecmp(contentType, "text/html; charset=iso-8859-1") == 0 || strcasecmp(contentType, "text/html") == 0;
 }
 
-struct CurlCleanup {
-  void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
-};
-
 bool fetchNetwork(const char *url, const ZelUrlFetchLimits &limits, void **data, uint64_t *dataLength) {
   ZelUrlFetch_init();
-  std::unique_ptr<CURL, CurlCleanup> curl(curl_easy_init());
+  ZelUniquePtr<CURL, curl_easy_cleanup> curl(curl_easy_init());
   if (!curl) {
     ZEL_LOG("Error: cURL initialization failed.");
     return false;

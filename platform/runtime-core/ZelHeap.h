@@ -37,16 +37,5 @@ int ZelHeap_getReferenceCount(const void *pointer);
 #define ZelRegister(pointer, deallocate) ZelRegisterF(pointer, deallocate, __FILE__, __LINE__, __func__, #pointer)
 #define ZelRegisterSingleton(pointer) ZelRegisterSingletonF(pointer, __FILE__, __LINE__, __func__, #pointer)
 
-#ifdef __cplusplus
-// Holds one reference for the lifetime of a scope.
-class ZelRetainGuard {
-public:
-  explicit ZelRetainGuard(const void *pointer) : m_pointer(pointer) { ZelRetain(m_pointer); }
-  ~ZelRetainGuard() { ZelRelease(m_pointer); }
-  ZelRetainGuard(const ZelRetainGuard &) = delete;
-  ZelRetainGuard &operator=(const ZelRetainGuard &) = delete;
-
-private:
-  const void *m_pointer;
-};
-#endif
+// The RAII holders (ZelRetainGuard, ZelHeld...) live in ZelGuard.h.
+#include "ZelGuard.h"

@@ -1,5 +1,6 @@
 #include "ZelRunnerControl.h"
 
+#include "ZelGuard.h"
 #include "ZelLog.h"
 
 #include <cstdlib>
@@ -9,24 +10,19 @@
 
 namespace {
 
-struct JsonDeleter {
-  void operator()(json_object *object) const { json_object_put(object); }
-};
-using JsonPointer = std::unique_ptr<json_object, JsonDeleter>;
-
 std::string replyText(json_object *reply) {
   return json_object_to_json_string_ext(reply, JSON_C_TO_STRING_PLAIN | JSON_C_TO_STRING_NOSLASHESCAPE);
 }
 
 std::string failure(const std::string &error) {
-  JsonPointer reply(json_object_new_object());
+  ZelJsonPtr reply(json_object_new_object());
   json_object_object_add(reply.get(), "ok", json_object_new_boolean(false));
   json_object_object_add(reply.get(), "error", json_object_new_string(error.c_str()));
   return replyText(reply.get());
 }
 
 std::string success(json_object *value = nullptr, bool withValue = false) {
-  JsonPointer reply(json_object_new_object());
+  ZelJsonPtr reply(json_object_new_object());
   json_object_object_add(reply.get(), "ok", json_object_new_boolean(true));
   if (withValue)
     json_object_object_add(reply.get(), "value", value);
@@ -44,7 +40,7 @@ const char *stringMember(json_object *request, const char *name) {
 } // namespace
 
 std::string ZelRunnerControl_handleRequest(const std::string &request, const ZelRunnerControlActions &actions) {
-  JsonPointer parsed(json_tokener_parse(request.c_str()));
+  ZelJsonPtr parsed(json_tokener_parse(request.c_str()));
   if (!parsed || !json_object_is_type(parsed.get(), json_type_object) || request.size() != strlen(request.c_str()))
     return failure("the request is not a JSON object");
   const char *type = stringMember(parsed.get(), "type");

@@ -1,5 +1,6 @@
 #include "ZelUnicodeCase.h"
 
+#include "ZelGuard.h"
 #include "ZelUnicodeTransform.h"
 
 #include <unicode/ubrk.h>
@@ -10,10 +11,6 @@
 #include <vector>
 
 namespace {
-
-struct BreakIteratorCloser {
-  void operator()(UBreakIterator *iterator) const { ubrk_close(iterator); }
-};
 
 // The uppercase of one character, apart from its neighbours, so that each piece of the
 // uppercased text can be traced back to the character it came from.
@@ -71,7 +68,7 @@ std::u16string ZelUnicode_capitalizeSentences(std::u16string_view text) {
 
   std::vector<size_t> sentenceStarts;
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<UBreakIterator, BreakIteratorCloser> sentences(
+  ZelUniquePtr<UBreakIterator, ubrk_close> sentences(
       ubrk_open(UBRK_SENTENCE, nullptr, reinterpret_cast<const UChar *>(upper.data()),
                 static_cast<int32_t>(upper.size()), &status));
   if (U_FAILURE(status))

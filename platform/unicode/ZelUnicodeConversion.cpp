@@ -1,5 +1,6 @@
 #include "ZelUnicodeConversion.h"
 
+#include "ZelGuard.h"
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
@@ -47,10 +48,6 @@ size_t skipAscii(const unsigned char *p, size_t n) {
     ++i;
   return i;
 }
-
-struct ConverterCloser {
-  void operator()(UConverter *converter) const { ucnv_close(converter); }
-};
 
 } // namespace
 
@@ -171,7 +168,7 @@ std::vector<uint32_t> ZelUnicode_utf32FromUtf16(std::u16string_view utf16) {
 
 std::optional<std::u16string> ZelUnicode_utf16FromMacRoman(std::string_view bytes) {
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<UConverter, ConverterCloser> converter(ucnv_open("macintosh", &status));
+  ZelUniquePtr<UConverter, ucnv_close> converter(ucnv_open("macintosh", &status));
   if (U_FAILURE(status) || bytes.size() > INT32_MAX / 2)
     return std::nullopt;
   // Mac OS Roman is a single-byte encoding whose characters are all in the BMP, except that

@@ -7,13 +7,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "ZelTestSupport.h"
 
-std::string take(char *text) {
-  std::string result = text ? text : "<null>";
-  free(text);
-  return result;
-}
+namespace {
 
 ZelWindowProperty size(int64_t width, int64_t height) {
   ZelWindowProperty property = ZelWindowProperty_makeFromJson(nullptr);
@@ -28,7 +24,7 @@ TEST(WindowDescription, copyOfNoDescriptionIsANewEmptyOne) {
   ASSERT_NE(copy, nullptr);
   ZelWindowDescription_retain(copy);
   EXPECT_EQ(ZelListGetCount_ZelWindowProperty(copy), 0u);
-  EXPECT_EQ(take(ZelWindowDescription_getString(copy)), "[]");
+  EXPECT_EQ(ZelTest_take(ZelWindowDescription_getString(copy)), "[]");
   ZelWindowDescription_release(copy);
 }
 
@@ -38,8 +34,8 @@ TEST(WindowDescription, setPropertyAppendsAndTheCopyKeepsTheOriginal) {
   ZelWindowDescription changed = ZelWindowDescription_copy(original);
   ZelWindowDescription_retain(changed);
   ZelWindowDescription_setProperty(changed, size(640, 480));
-  EXPECT_EQ(take(ZelWindowDescription_getString(original)), R"([{"width":1,"height":2}])");
-  EXPECT_EQ(take(ZelWindowDescription_getString(changed)), R"([{"width":1,"height":2},{"width":640,"height":480}])");
+  EXPECT_EQ(ZelTest_take(ZelWindowDescription_getString(original)), R"([{"width":1,"height":2}])");
+  EXPECT_EQ(ZelTest_take(ZelWindowDescription_getString(changed)), R"([{"width":1,"height":2},{"width":640,"height":480}])");
   EXPECT_EQ(ZelWindowDescription_getWindowProperties(changed), changed);
   ZelWindowDescription_setProperty(nullptr, size(1, 1));
   ZelWindowDescription_release(changed);
@@ -48,7 +44,7 @@ TEST(WindowDescription, setPropertyAppendsAndTheCopyKeepsTheOriginal) {
 
 TEST(WindowDescription, noDescriptionReadsAsNoList) {
   EXPECT_EQ(ZelWindowDescription_makeFromString("null"), nullptr);
-  EXPECT_EQ(take(ZelWindowDescription_getString(nullptr)), "null");
+  EXPECT_EQ(ZelTest_take(ZelWindowDescription_getString(nullptr)), "null");
   ZelWindowDescription_retain(nullptr);
   ZelWindowDescription_release(nullptr);
 }

@@ -4,6 +4,7 @@
 #include "ZelCompositionGraph.h"
 #include "ZelCompositionPortValues.h"
 #include "ZelData.h"
+#include "ZelGuard.h"
 
 #include "ZelCompositionGraph_testDoubles.h"
 
@@ -19,10 +20,7 @@
 
 namespace {
 
-struct FreeDeleter {
-  void operator()(char *text) const { free(text); }
-};
-using Text = std::unique_ptr<char, FreeDeleter>;
+using Text = ZelFreePtr<char>;
 
 class CompositionPortValuesTest : public ::testing::Test {
 protected:

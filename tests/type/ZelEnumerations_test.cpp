@@ -13,18 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include "ZelTestSupport.h"
+
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string take(char *text) {
-  std::string result = text ? text : "<null>";
-  free(text);
-  return result;
-}
 
 // One enumeration seen through its C functions, with its values widened to uint32_t.
 struct Enumeration {
@@ -91,9 +87,9 @@ TEST(Enumerations, QuotedNamesRoundTrip) {
   for (const auto &e : enumerations())
     for (uint32_t v = 0; v < e.jsonNames.size(); ++v) {
       const std::string quoted = "\"" + e.jsonNames[v] + "\"";
-      EXPECT_EQ(take(e.getString(v)), quoted) << e.name;
+      EXPECT_EQ(ZelTest_take(e.getString(v)), quoted) << e.name;
       EXPECT_EQ(e.makeFromString(quoted.c_str()), v) << e.name << " " << quoted;
-      EXPECT_EQ(take(e.getSummary(v)), e.summaries[v]) << e.name;
+      EXPECT_EQ(ZelTest_take(e.getSummary(v)), e.summaries[v]) << e.name;
     }
 }
 
@@ -107,8 +103,8 @@ TEST(Enumerations, UnknownNamesAndOtherJsonGiveTheFallback) {
 TEST(Enumerations, ValuesBeyondTheTableShowTheFallback) {
   for (const auto &e : enumerations())
     for (uint32_t v : {uint32_t(e.jsonNames.size()), uint32_t(e.jsonNames.size() + 7), 0xffffffffu}) {
-      EXPECT_EQ(take(e.getString(v)), "\"" + e.jsonNames[e.fallback] + "\"") << e.name << " " << v;
-      EXPECT_EQ(take(e.getSummary(v)), e.summaries[e.fallback]) << e.name << " " << v;
+      EXPECT_EQ(ZelTest_take(e.getString(v)), "\"" + e.jsonNames[e.fallback] + "\"") << e.name << " " << v;
+      EXPECT_EQ(ZelTest_take(e.getSummary(v)), e.summaries[e.fallback]) << e.name << " " << v;
     }
 }
 

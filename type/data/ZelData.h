@@ -65,3 +65,10 @@ extern const char *const ZelData__moduleDetails;
 #ifdef __cplusplus
 }
 #endif
+
+#ifdef __cplusplus
+// The heap buffer a data record holds, so that ZelHeld<ZelData> retains and releases it.
+inline const void *ZelHeapPointer(const ZelData &value) {
+  return value.data;
+}
+#endif

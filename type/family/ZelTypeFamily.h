@@ -23,6 +23,8 @@
 
 #ifdef __cplusplus
 
+#include "ZelGuard.h"
+
 #include <json-c/json.h>
 
 #include <cstdint>
@@ -32,12 +34,7 @@
 
 // --- JSON objects ---
 
-struct ZelJsonDeleter {
-  void operator()(json_object *js) const { json_object_put(js); }
-};
-
-// Owns one reference to a json-c object; null is JSON null / no object.
-using ZelJsonPtr = std::unique_ptr<json_object, ZelJsonDeleter>;
+// ZelJsonPtr (ZelGuard.h) owns one reference to a json-c object.
 
 // Parses a text with json-c's lenient tokenizer (trailing text and trailing commas are
 // accepted, as json-c gives them). Null text and text that is not JSON give null. The

@@ -9,25 +9,13 @@
 #include "ZelGlConstant.h"
 #include "ZelGlContext.h"
 #include "ZelGlTexture.h"
+#include "ZelGuard.h"
 #include "ZelImageRenderer.h"
 #include "ZelLog.h"
 #include "ZelShader.h"
 #include "ZelText.h"
 
 namespace {
-
-// Holds one reference to a new shader for a scope (makers return them with a count of 0).
-class ShaderHold {
-public:
-  explicit ShaderHold(ZelShader shader) : m_shader(shader) { ZelShader_retain(m_shader); }
-  ~ShaderHold() { ZelShader_release(m_shader); }
-  ShaderHold(const ShaderHold &) = delete;
-  ShaderHold &operator=(const ShaderHold &) = delete;
-  ZelShader get() const { return m_shader; }
-
-private:
-  ZelShader m_shader;
-};
 
 const char *descriptionOf(unsigned int internalFormat) {
   switch (internalFormat) {
@@ -79,7 +67,7 @@ extern "C" {
 ZelImage ZelImage_makeColorImage(ZelColor color, unsigned long pixelsWide, unsigned long pixelsHigh) {
   if (!pixelsWide || !pixelsHigh)
     return nullptr;
-  ShaderHold shader(ZelShader_makeUnlitColorShader(color));
+  ZelHeld<ZelShader> shader(ZelShader_makeUnlitColorShader(color));
   return ZelImageRenderer_render(shader.get(), static_cast<unsigned int>(pixelsWide),
                                  static_cast<unsigned int>(pixelsHigh), ZelImageColorDepth_8);
 }
@@ -99,7 +87,7 @@ ZelImage ZelImage_makeCopy(ZelImage image, bool flip, unsigned long forcePixelsW
     free(name);
     return nullptr;
   }
-  ShaderHold shader(made);
+  ZelHeld<ZelShader> shader(made);
   if (forceAlpha)
     ZelShader_setTransparent(shader.get(), true);
   ZelImage copy = ZelImageRenderer_render(
@@ -113,7 +101,7 @@ ZelImage ZelImage_makeCopy(ZelImage image, bool flip, unsigned long forcePixelsW
 ZelImage ZelImage_makeGlTextureRectangleCopy(ZelImage image) {
   if (!image)
     return nullptr;
-  ShaderHold shader(ZelShader_makeUnlitImageShader(image, 1));
+  ZelHeld<ZelShader> shader(ZelShader_makeUnlitImageShader(image, 1));
   unsigned int texture = 0;
   ZelGlContext_perform([&](ZelGlContext) {
     texture = ZelImageRenderer_draw_internal(shader.get(), static_cast<unsigned int>(image->pixelsWide),

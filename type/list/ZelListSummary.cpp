@@ -5,13 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "ZelGuard.h"
 #include "ZelLog.h"
 
 namespace {
-
-struct FreeDeleter {
-  void operator()(char *text) const { std::free(text); }
-};
 
 bool isBlank(const char *text) {
   for (; *text; ++text)
@@ -40,7 +37,7 @@ char *ZelListSummary_make(std::uint64_t count, const std::function<char *(std::u
   std::uint64_t totalBytes = 0;
   std::uint64_t position = 1;
   for (;; ++position) {
-    std::unique_ptr<char, FreeDeleter> summary(itemSummary(position));
+    ZelFreePtr<char> summary(itemSummary(position));
     const char *s = summary ? summary.get() : "";
     text += "<li>";
     text += isBlank(s) ? "&nbsp;" : s;

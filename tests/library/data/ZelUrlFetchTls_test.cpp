@@ -15,22 +15,17 @@
 #include <string>
 #include <thread>
 
+#include "ZelGuard.h"
 #include "ZelUrlFetch.h"
 
 namespace {
-
-struct SslDeleter {
-  void operator()(SSL_CTX *c) const { SSL_CTX_free(c); }
-  void operator()(EVP_PKEY *k) const { EVP_PKEY_free(k); }
-  void operator()(X509 *x) const { X509_free(x); }
-};
 
 // Serves one TLS connection on an ephemeral loopback port, answering with a fixed page.
 class SelfSignedServer {
 public:
   SelfSignedServer() {
-    std::unique_ptr<EVP_PKEY, SslDeleter> key(EVP_EC_gen("P-256"));
-    std::unique_ptr<X509, SslDeleter> certificate(X509_new());
+    ZelUniquePtr<EVP_PKEY, EVP_PKEY_free> key(EVP_EC_gen("P-256"));
+    ZelUniquePtr<X509, X509_free> certificate(X509_new());
     if (!key || !certificate)
       return;
     X509_set_version(certificate.get(), 2);
@@ -88,7 +83,7 @@ private:
     close(connection);
   }
 
-  std::unique_ptr<SSL_CTX, SslDeleter> m_context;
+  ZelUniquePtr<SSL_CTX, SSL_CTX_free> m_context;
   int m_socket = -1;
   int m_port = 0;
   std::thread m_thread;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ZelTestSupport.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QThread>
@@ -27,16 +29,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool turnLoopUntil(const std::function<bool()> &condition, double seconds = 10) {
-  auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-  while (!condition()) {
-    if (Clock::now() > deadline)
-      return false;
-    ZelEventLoop_processEvent(0);
-  }
-  return true;
-}
-
 // The application is made on the main thread even when a worker asks for it. The other tests
 // make it themselves, so each may run alone.
 TEST(App, InitFromAWorkerMakesTheApplicationOnTheMainThread) {
@@ -47,7 +39,7 @@ TEST(App, InitFromAWorkerMakesTheApplicationOnTheMainThread) {
     ZelApp_init(true);
     done = true;
   });
-  EXPECT_TRUE(turnLoopUntil([&] { return done.load(); }));
+  EXPECT_TRUE(ZelTest_turnLoopUntil([&] { return done.load(); }));
   worker.join();
   ASSERT_NE(QCoreApplication::instance(), nullptr);
   EXPECT_TRUE(ZelDispatch_isMainThread());
@@ -78,7 +70,7 @@ TEST(App, ExecuteOnMainThreadFromAWorkerReturnsAfterTheBlockRan) {
     });
     sawResult = written;
   });
-  EXPECT_TRUE(turnLoopUntil([&] { return sawResult.load(); }));
+  EXPECT_TRUE(ZelTest_turnLoopUntil([&] { return sawResult.load(); }));
   worker.join();
   EXPECT_TRUE(ranOnMain);
 }
@@ -100,7 +92,7 @@ TEST(App, ATurnOfTheLoopHandlesQtEvents) {
   ZelApp_init(true);
   bool fired = false;
   QTimer::singleShot(0, [&] { fired = true; });
-  EXPECT_TRUE(turnLoopUntil([&] { return fired; }));
+  EXPECT_TRUE(ZelTest_turnLoopUntil([&] { return fired; }));
 }
 
 TEST(App, NamesPathsAndConstants) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ZelTestSupport.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -21,16 +23,6 @@ extern "C" void *zelRuntimeState;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-bool turnLoopUntil(const std::function<bool()> &condition, double seconds = 10) {
-  auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-  while (!condition()) {
-    if (Clock::now() > deadline)
-      return false;
-    ZelEventLoop_processEvent(0);
-  }
-  return true;
-}
 
 // Collects telemetry until a message containing the text arrives; true when one did.
 bool awaitTelemetry(ZelRunnerClient &client, const std::string &text, std::vector<std::string> *seen = nullptr,
@@ -73,7 +65,7 @@ TEST(RunnerChannel, TelemetryAndControlReachTheRunningComposition) {
   std::vector<std::string> seen;
   ASSERT_TRUE(awaitTelemetry(client, "nodeExecutionFinished", &seen));
   EXPECT_EQ(seen.front(), R"({"type":"nodeExecutionStarted","nodeIdentifier":"TestNode"})");
-  ASSERT_TRUE(turnLoopUntil([] { return ZelTestComposition::waitForCall("zelInstanceTriggerStart", 0); }));
+  ASSERT_TRUE(ZelTest_turnLoopUntil([] { return ZelTestComposition::waitForCall("zelInstanceTriggerStart", 0); }));
 
   ZelCompositionState compositionState = {&state, "Top"};
   struct {
@@ -111,7 +103,7 @@ TEST(RunnerChannel, TelemetryAndControlReachTheRunningComposition) {
   auto reply = client.request(R"({"type":"stop"})", 10);
   ASSERT_TRUE(reply.has_value());
   EXPECT_EQ(*reply, R"({"ok":true})");
-  ASSERT_TRUE(turnLoopUntil([&] { return state.isStopped(); }));
+  ASSERT_TRUE(ZelTest_turnLoopUntil([&] { return state.isStopped(); }));
   EXPECT_TRUE(awaitTelemetry(client, R"({"type":"compositionStopped"})"));
   state.fini();
   zelRuntimeState = nullptr;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ZelTestSupport.h"
+
 #include <chrono>
 #include <csignal>
 #include <dirent.h>
@@ -19,17 +21,6 @@ extern "C" void *zelRuntimeState;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Turns the main loop, as main does, until the condition holds or the time is up.
-bool turnLoopUntil(const std::function<bool()> &condition, double seconds = 10) {
-  auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-  while (!condition()) {
-    if (Clock::now() > deadline)
-      return false;
-    ZelEventLoop_processEvent(0);
-  }
-  return true;
-}
 
 int openDescriptorCount() {
   int count = 0;
@@ -65,7 +56,7 @@ protected:
   // Starts the composition and turns the loop until it runs.
   void startAndWait(ZelRuntimeState &state) {
     state.startComposition();
-    ASSERT_TRUE(turnLoopUntil([] { return ZelTestComposition::waitForCall("zelInstanceTriggerStart", 0); }));
+    ASSERT_TRUE(ZelTest_turnLoopUntil([] { return ZelTestComposition::waitForCall("zelInstanceTriggerStart", 0); }));
   }
   void *handle = nullptr;
 };
@@ -80,7 +71,7 @@ TEST_F(RuntimeState, StartAndStopCallTheEntryPointsInOrderOffTheMainThread) {
   EXPECT_FALSE(state.isStopped());
   startAndWait(state);
   state.stopCompositionAsOrderedByComposition();
-  ASSERT_TRUE(turnLoopUntil([&] { return state.isStopped(); }));
+  ASSERT_TRUE(ZelTest_turnLoopUntil([&] { return state.isStopped(); }));
   state.fini();
   EXPECT_EQ(ZelTestComposition::calls(), fullRun);
   EXPECT_FALSE(ZelTestComposition::ranOnResettingThread());
@@ -128,7 +119,7 @@ TEST_F(RuntimeState, AStopAskedForWhileStartingRunsWhenStartingIsOver) {
   EXPECT_TRUE(state.persistentState->isStopRequested());
   EXPECT_FALSE(state.isStopped());
   ZelTestComposition::releaseInstanceInit();
-  ASSERT_TRUE(turnLoopUntil([&] { return state.isStopped(); }));
+  ASSERT_TRUE(ZelTest_turnLoopUntil([&] { return state.isStopped(); }));
   state.fini();
   EXPECT_EQ(ZelTestComposition::calls(), fullRun);
 }
@@ -140,7 +131,7 @@ TEST_F(RuntimeState, TriggersThatNeverStopEndTheRunAfterTheBound) {
   init(*state);
   startAndWait(*state);
   state->stopCompositionAsOrderedByComposition();
-  ASSERT_TRUE(turnLoopUntil([&] { return state->isStopped(); }, 5));
+  ASSERT_TRUE(ZelTest_turnLoopUntil([&] { return state->isStopped(); }, 5));
   state->fini();
   // The held nodes are neither finalised nor torn down, and the state can't run again.
   EXPECT_EQ(
@@ -160,9 +151,9 @@ TEST_F(RuntimeState, WhileTerminationIsDisabledTheStopWaitsForTheTriggers) {
   state.disableTermination();
   EXPECT_TRUE(state.isTerminationDisabled());
   state.stopCompositionAsOrderedByComposition();
-  EXPECT_FALSE(turnLoopUntil([&] { return state.isStopped(); }, 0.5));
+  EXPECT_FALSE(ZelTest_turnLoopUntil([&] { return state.isStopped(); }, 0.5));
   ZelTestComposition::releaseTriggerStop();
-  ASSERT_TRUE(turnLoopUntil([&] { return state.isStopped(); }));
+  ASSERT_TRUE(ZelTest_turnLoopUntil([&] { return state.isStopped(); }));
   state.enableTermination();
   state.fini();
   EXPECT_EQ(ZelTestComposition::calls(), fullRun);
@@ -174,7 +165,7 @@ TEST_F(RuntimeState, SigtermStopsTheCompositionInOrder) {
   init(state);
   startAndWait(state);
   ASSERT_EQ(kill(getpid(), SIGTERM), 0);
-  ASSERT_TRUE(turnLoopUntil([&] { return state.isStopped(); }));
+  ASSERT_TRUE(ZelTest_turnLoopUntil([&] { return state.isStopped(); }));
   state.fini();
   EXPECT_EQ(ZelTestComposition::calls(), fullRun);
 }
@@ -189,7 +180,7 @@ TEST_F(RuntimeState, ARunnerWhosePipeClosesStopsTheComposition) {
     init(state, false, runnerPipe[0], continueIfRunnerDies);
     startAndWait(state);
     close(runnerPipe[1]);
-    EXPECT_EQ(turnLoopUntil([&] { return state.isStopped(); }, continueIfRunnerDies ? 0.5 : 10), !continueIfRunnerDies);
+    EXPECT_EQ(ZelTest_turnLoopUntil([&] { return state.isStopped(); }, continueIfRunnerDies ? 0.5 : 10), !continueIfRunnerDies);
     state.fini();
     close(runnerPipe[0]);
     EXPECT_EQ(ZelTestComposition::calls(), fullRun);
@@ -219,7 +210,7 @@ TEST_F(RuntimeState, StartsAndStopsAHundredTimesWithoutLeaking) {
     init(state, false, runnerPipe[0]);
     startAndWait(state);
     state.stopCompositionAsOrderedByComposition();
-    ASSERT_TRUE(turnLoopUntil([&] { return state.isStopped(); }));
+    ASSERT_TRUE(ZelTest_turnLoopUntil([&] { return state.isStopped(); }));
     state.fini();
     close(runnerPipe[0]);
     close(runnerPipe[1]);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ZelTestSupport.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -13,27 +15,19 @@ namespace {
 
 const float nanValue = std::numeric_limits<float>::quiet_NaN();
 
-std::string take(char *s) {
-  std::string out = s ? s : "(null)";
-  free(s);
-  return out;
-}
-
 // A text made by the colour module, held for the scope and compared as a string.
 std::string takeText(ZelText text) {
   ZelRetainGuard hold(text);
   return text ? text : "(null)";
 }
 
-struct HeldColors {
-  ZelList_ZelColor list;
-  explicit HeldColors(std::initializer_list<ZelColor> items) : list(ZelListCreate_ZelColor()) {
-    ZelList_ZelColor_retain(list);
-    for (const ZelColor &c : items)
-      ZelListAppendValue_ZelColor(list, c);
-  }
-  ~HeldColors() { ZelList_ZelColor_release(list); }
-};
+// A new list of the colours (no reference yet).
+ZelList_ZelColor colors(std::initializer_list<ZelColor> items) {
+  ZelList_ZelColor list = ZelListCreate_ZelColor();
+  for (const ZelColor &c : items)
+    ZelListAppendValue_ZelColor(list, c);
+  return list;
+}
 
 void expectColor(const ZelColor &c, float r, float g, float b, float a, const std::string &what) {
   EXPECT_NEAR(c.r, r, 1e-6) << what;
@@ -79,10 +73,10 @@ TEST(ZelColor, readsEveryTextualForm) {
 }
 
 TEST(ZelColor, writesJsonThatReadsBack) {
-  EXPECT_EQ(take(ZelColor_getString({1, 0.5f, 0, 1})), "{\"r\":1.0,\"g\":0.5,\"b\":0.0,\"a\":1.0}");
-  EXPECT_EQ(take(ZelColor_getString({nanValue, 0, 0, 1})), "{\"r\":\"nan\",\"g\":0.0,\"b\":0.0,\"a\":1.0}");
+  EXPECT_EQ(ZelTest_take(ZelColor_getString({1, 0.5f, 0, 1})), "{\"r\":1.0,\"g\":0.5,\"b\":0.0,\"a\":1.0}");
+  EXPECT_EQ(ZelTest_take(ZelColor_getString({nanValue, 0, 0, 1})), "{\"r\":\"nan\",\"g\":0.0,\"b\":0.0,\"a\":1.0}");
   const ZelColor c{0.25f, 0.5f, 0.75f, 0.125f};
-  EXPECT_TRUE(ZelColor_areEqual(ZelColor_makeFromString(take(ZelColor_getString(c)).c_str()), c));
+  EXPECT_TRUE(ZelColor_areEqual(ZelColor_makeFromString(ZelTest_take(ZelColor_getString(c)).c_str()), c));
 }
 
 TEST(ZelColor, hexClampsAndTruncatesChannels) {
@@ -93,9 +87,9 @@ TEST(ZelColor, hexClampsAndTruncatesChannels) {
 }
 
 TEST(ZelColor, summariesShowASwatch) {
-  EXPECT_EQ(take(ZelColor_getShortSummary({1, 0.5f, 0, 1})),
+  EXPECT_EQ(ZelTest_take(ZelColor_getShortSummary({1, 0.5f, 0, 1})),
             "<span style='background-color:#ff7f00;'>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;</span> 1.00, 0.50, 0.00, 1.00");
-  const std::string summary = take(ZelColor_getSummary({1, 0.5f, 0, 1}));
+  const std::string summary = ZelTest_take(ZelColor_getSummary({1, 0.5f, 0, 1}));
   EXPECT_NE(summary.find("<span style='background-color:#ff7f00;'>"), std::string::npos);
   EXPECT_NE(summary.find("<th>Normalized:</th> <td>1.000</td> <td>0.500</td> <td>0.000</td> <td>1.000</td>"),
             std::string::npos);
@@ -160,23 +154,23 @@ TEST(ZelColor, brightnessKinds) {
 }
 
 TEST(ZelColor, averageWeighsByOpacity) {
-  HeldColors redAndClearBlue{{1, 0, 0, 1}, {0, 0, 1, 0}};
-  expectColor(ZelColor_average(redAndClearBlue.list), 1, 0, 0, 0.5f, "red and clear blue");
-  HeldColors clear{{1, 1, 1, 0}, {0, 1, 0, 0}};
-  expectColor(ZelColor_average(clear.list), 0, 0, 0, 0, "all clear");
-  HeldColors mixed{{1, 0, 0, 1}, {0, 0, 1, 0.5f}};
-  expectColor(ZelColor_average(mixed.list), 1 / 1.5f, 0, 0.5f / 1.5f, 0.75f, "mixed");
+  ZelHeld<ZelList_ZelColor> redAndClearBlue(colors({{1, 0, 0, 1}, {0, 0, 1, 0}}));
+  expectColor(ZelColor_average(redAndClearBlue.get()), 1, 0, 0, 0.5f, "red and clear blue");
+  ZelHeld<ZelList_ZelColor> clear(colors({{1, 1, 1, 0}, {0, 1, 0, 0}}));
+  expectColor(ZelColor_average(clear.get()), 0, 0, 0, 0, "all clear");
+  ZelHeld<ZelList_ZelColor> mixed(colors({{1, 0, 0, 1}, {0, 0, 1, 0.5f}}));
+  expectColor(ZelColor_average(mixed.get()), 1 / 1.5f, 0, 0.5f / 1.5f, 0.75f, "mixed");
   expectColor(ZelColor_average(nullptr), 0, 0, 0, 0, "no list");
 }
 
 TEST(ZelColor, allOpaqueNeedsAtLeastOneColour) {
-  HeldColors empty{};
-  HeldColors opaque{{1, 0, 0, 1}, {0, 0, 0, 1.5f}};
-  HeldColors oneClear{{1, 0, 0, 1}, {0, 0, 0, 0.99f}};
-  HeldColors withNan{{1, 0, 0, nanValue}};
-  EXPECT_FALSE(ZelColor_areAllOpaque(empty.list));
+  ZelHeld<ZelList_ZelColor> empty(colors({}));
+  ZelHeld<ZelList_ZelColor> opaque(colors({{1, 0, 0, 1}, {0, 0, 0, 1.5f}}));
+  ZelHeld<ZelList_ZelColor> oneClear(colors({{1, 0, 0, 1}, {0, 0, 0, 0.99f}}));
+  ZelHeld<ZelList_ZelColor> withNan(colors({{1, 0, 0, nanValue}}));
+  EXPECT_FALSE(ZelColor_areAllOpaque(empty.get()));
   EXPECT_FALSE(ZelColor_areAllOpaque(nullptr));
-  EXPECT_TRUE(ZelColor_areAllOpaque(opaque.list));
-  EXPECT_FALSE(ZelColor_areAllOpaque(oneClear.list));
-  EXPECT_FALSE(ZelColor_areAllOpaque(withNan.list));
+  EXPECT_TRUE(ZelColor_areAllOpaque(opaque.get()));
+  EXPECT_FALSE(ZelColor_areAllOpaque(oneClear.get()));
+  EXPECT_FALSE(ZelColor_areAllOpaque(withNan.get()));
 }

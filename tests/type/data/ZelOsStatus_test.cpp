@@ -2,16 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "ZelTestSupport.h"
+
 #include <cstdlib>
 #include <string>
 
 namespace {
-
-std::string take(char *text) {
-  std::string result = text ? text : "<null>";
-  free(text);
-  return result;
-}
 
 TEST(ZelOsStatus, KnownCodesFourCharacterCodesAndDecimal) {
   const struct {
@@ -36,7 +32,7 @@ TEST(ZelOsStatus, KnownCodesFourCharacterCodesAndDecimal) {
       {INT32_MIN, "-2147483648"},
   };
   for (const auto &c : cases)
-    EXPECT_EQ(take(ZelOsStatus_getText(c.status)), c.text) << c.status;
+    EXPECT_EQ(ZelTest_take(ZelOsStatus_getText(c.status)), c.text) << c.status;
 }
 
 } // namespace

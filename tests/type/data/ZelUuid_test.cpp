@@ -2,17 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "ZelTestSupport.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 namespace {
-
-std::string take(char *text) {
-  std::string result = text ? text : "<null>";
-  free(text);
-  return result;
-}
 
 ZelUuid counting() {
   ZelUuid uuid{};
@@ -26,14 +22,14 @@ bool same(const ZelUuid &a, const ZelUuid &b) {
 }
 
 TEST(ZelUuid, SummaryIsLowerCaseHexInGroups) {
-  EXPECT_EQ(take(ZelUuid_getSummary(counting())), "00010203-0405-0607-0809-0a0b0c0d0e0f");
+  EXPECT_EQ(ZelTest_take(ZelUuid_getSummary(counting())), "00010203-0405-0607-0809-0a0b0c0d0e0f");
   ZelUuid high{};
   memset(high.bytes, 0xab, 16);
-  EXPECT_EQ(take(ZelUuid_getSummary(high)), "abababab-abab-abab-abab-abababababab");
+  EXPECT_EQ(ZelTest_take(ZelUuid_getSummary(high)), "abababab-abab-abab-abab-abababababab");
 }
 
 TEST(ZelUuid, JsonIsAnArrayOfByteValues) {
-  EXPECT_EQ(take(ZelUuid_getString(counting())), "[0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15]");
+  EXPECT_EQ(ZelTest_take(ZelUuid_getString(counting())), "[0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15]");
   EXPECT_TRUE(same(ZelUuid_makeFromString("[0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15]"), counting()));
 }
 

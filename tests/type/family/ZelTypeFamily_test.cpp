@@ -4,16 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "ZelTestSupport.h"
+
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string take(char *text) {
-  std::string result = text ? text : "<null>";
-  free(text);
-  return result;
-}
 
 enum Shade : uint32_t { Shade_Dark = 0, Shade_Mid = 1, Shade_Light = 2 };
 
@@ -30,11 +26,11 @@ constexpr ZelEnumRow<Shade> gappy[] = {{Shade_Dark, "dark", "Dark"}, {Shade_Ligh
 static_assert(!ZelEnumTable(gappy, Shade_Dark).isDense(), "a table with a gap is caught at compile time");
 
 TEST(ZelTypeFamily, GetStringIsCompactJsonWithEscapedSlashes) {
-  EXPECT_EQ(take(ZelTypeFamily_getStringAndRelease(json_object_new_string("a/b"))), "\"a\\/b\"");
-  EXPECT_EQ(take(ZelTypeFamily_getStringAndRelease(nullptr)), "null");
+  EXPECT_EQ(ZelTest_take(ZelTypeFamily_getStringAndRelease(json_object_new_string("a/b"))), "\"a\\/b\"");
+  EXPECT_EQ(ZelTest_take(ZelTypeFamily_getStringAndRelease(nullptr)), "null");
   json_object *object = json_object_new_object();
   json_object_object_add(object, "k", json_object_new_int64(1));
-  EXPECT_EQ(take(ZelTypeFamily_getStringAndRelease(object)), "{\"k\":1}");
+  EXPECT_EQ(ZelTest_take(ZelTypeFamily_getStringAndRelease(object)), "{\"k\":1}");
 }
 
 TEST(ZelTypeFamily, ParsingIsAsLenientAsJsonC) {
@@ -61,10 +57,10 @@ TEST(ZelTypeFamily, EnumerationNamesMatchExactly) {
 }
 
 TEST(ZelTypeFamily, EnumerationTextsFallBackOutsideTheTable) {
-  EXPECT_EQ(take(table.getString(Shade_Light)), "\"light\"");
-  EXPECT_EQ(take(table.getString(static_cast<Shade>(3))), "\"mid\"");
-  EXPECT_EQ(take(table.getSummary(Shade_Mid)), "Middle/Grey");
-  EXPECT_EQ(take(table.getSummary(static_cast<Shade>(99))), "Middle/Grey");
+  EXPECT_EQ(ZelTest_take(table.getString(Shade_Light)), "\"light\"");
+  EXPECT_EQ(ZelTest_take(table.getString(static_cast<Shade>(3))), "\"mid\"");
+  EXPECT_EQ(ZelTest_take(table.getSummary(Shade_Mid)), "Middle/Grey");
+  EXPECT_EQ(ZelTest_take(table.getSummary(static_cast<Shade>(99))), "Middle/Grey");
   EXPECT_STREQ(table.rowOf(static_cast<Shade>(99)).jsonName, "mid");
 }
 

@@ -4,18 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "ZelTestSupport.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string take(char *text) {
-  std::string result = text ? text : "<null>";
-  free(text);
-  return result;
-}
 
 TEST(ZelAnchor, ReadsNamePairsAndObjects) {
   const struct {
@@ -62,8 +58,8 @@ TEST(ZelAnchor, WritesNamePairs) {
       {15, "\"left-top\"", "Top Left"},
   };
   for (const auto &c : cases) {
-    EXPECT_EQ(take(ZelAnchor_getString(c.anchor)), c.string) << c.anchor;
-    EXPECT_EQ(take(ZelAnchor_getSummary(c.anchor)), c.summary) << c.anchor;
+    EXPECT_EQ(ZelTest_take(ZelAnchor_getString(c.anchor)), c.string) << c.anchor;
+    EXPECT_EQ(ZelTest_take(ZelAnchor_getSummary(c.anchor)), c.summary) << c.anchor;
   }
 }
 

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+
+#include "ZelGuard.h"
+#include "ZelTestSupport.h"
 #include <json-c/json.h>
 
 #include <cmath>
@@ -19,26 +22,13 @@ namespace {
 const float inf = std::numeric_limits<float>::infinity();
 const float nanValue = std::numeric_limits<float>::quiet_NaN();
 
-std::string take(char *s) {
-  std::string out = s ? s : "(null)";
-  free(s);
-  return out;
-}
-
-// Holds one reference to a list for the test's scope.
-template <typename List, void (*Release)(List)> struct Held {
-  List list;
-  ~Held() { Release(list); }
-};
-
 ZelList_ZelPoint2d list2d(std::initializer_list<ZelPoint2d> items) {
   ZelList_ZelPoint2d l = ZelListCreate_ZelPoint2d();
-  ZelList_ZelPoint2d_retain(l);
   for (const ZelPoint2d &p : items)
     ZelListAppendValue_ZelPoint2d(l, p);
   return l;
 }
-using Held2d = Held<ZelList_ZelPoint2d, ZelList_ZelPoint2d_release>;
+using Held2d = ZelHeld<ZelList_ZelPoint2d>;
 
 } // namespace
 
@@ -99,15 +89,15 @@ TEST(ZelPoint4d, readsAllFourComponents) {
 }
 
 TEST(ZelPoint, writesJsonAndSummaries) {
-  EXPECT_EQ(take(ZelPoint2d_getString({nanValue, 0})), "{\"x\":\"nan\",\"y\":0.0}");
-  EXPECT_EQ(take(ZelPoint2d_getString({1, -inf})), "{\"x\":1.0,\"y\":\"-inf\"}");
-  EXPECT_EQ(take(ZelPoint3d_getString({nanValue, 0, 1})), "{\"x\":NaN,\"y\":0.0,\"z\":1.0}");
-  EXPECT_EQ(take(ZelPoint4d_getString({1, 2, 3, inf})), "{\"x\":1.0,\"y\":2.0,\"z\":3.0,\"w\":\"inf\"}");
-  EXPECT_EQ(take(ZelPoint2d_getSummary({1, 2.5f})), "1, 2.5");
-  EXPECT_EQ(take(ZelPoint3d_getSummary({1, 2, -3})), "1, 2, -3");
-  EXPECT_EQ(take(ZelPoint4d_getSummary({0.25f, 0, 0, 1e9f})), "0.25, 0, 0, 1e+09");
+  EXPECT_EQ(ZelTest_take(ZelPoint2d_getString({nanValue, 0})), "{\"x\":\"nan\",\"y\":0.0}");
+  EXPECT_EQ(ZelTest_take(ZelPoint2d_getString({1, -inf})), "{\"x\":1.0,\"y\":\"-inf\"}");
+  EXPECT_EQ(ZelTest_take(ZelPoint3d_getString({nanValue, 0, 1})), "{\"x\":NaN,\"y\":0.0,\"z\":1.0}");
+  EXPECT_EQ(ZelTest_take(ZelPoint4d_getString({1, 2, 3, inf})), "{\"x\":1.0,\"y\":2.0,\"z\":3.0,\"w\":\"inf\"}");
+  EXPECT_EQ(ZelTest_take(ZelPoint2d_getSummary({1, 2.5f})), "1, 2.5");
+  EXPECT_EQ(ZelTest_take(ZelPoint3d_getSummary({1, 2, -3})), "1, 2, -3");
+  EXPECT_EQ(ZelTest_take(ZelPoint4d_getSummary({0.25f, 0, 0, 1e9f})), "0.25, 0, 0, 1e+09");
 
-  ZelPoint2d back = ZelPoint2d_makeFromString(take(ZelPoint2d_getString({1.5f, -2})).c_str());
+  ZelPoint2d back = ZelPoint2d_makeFromString(ZelTest_take(ZelPoint2d_getString({1.5f, -2})).c_str());
   EXPECT_EQ(back.x, 1.5f);
   EXPECT_EQ(back.y, -2);
 }
@@ -149,19 +139,19 @@ TEST(ZelPoint, rangeTestsKeepTheBoundsAsGiven) {
 TEST(ZelPoint2d, minimumAndMaximumKeepTheFirstOfEqualItems) {
   Held2d held{list2d({{1, 1}, {0, 5}, {0, 5}})};
   uint64_t position = 99;
-  ZelPoint2d least = ZelPoint2d_minList(held.list, &position);
+  ZelPoint2d least = ZelPoint2d_minList(held.get(), &position);
   EXPECT_EQ(least.x, 0);
   EXPECT_EQ(least.y, 5);
   EXPECT_EQ(position, 2u);
-  ZelPoint2d most = ZelPoint2d_maxList(held.list, &position);
+  ZelPoint2d most = ZelPoint2d_maxList(held.get(), &position);
   EXPECT_EQ(most.x, 1);
   EXPECT_EQ(most.y, 1);
   EXPECT_EQ(position, 1u);
-  EXPECT_EQ(ZelPoint2d_minList(held.list, nullptr).y, 5);
+  EXPECT_EQ(ZelPoint2d_minList(held.get(), nullptr).y, 5);
 
   Held2d empty{list2d({})};
   position = 99;
-  ZelPoint2d none = ZelPoint2d_maxList(empty.list, &position);
+  ZelPoint2d none = ZelPoint2d_maxList(empty.get(), &position);
   EXPECT_EQ(none.x, 0);
   EXPECT_EQ(position, 0u);
   position = 99;
@@ -171,29 +161,28 @@ TEST(ZelPoint2d, minimumAndMaximumKeepTheFirstOfEqualItems) {
 
 TEST(ZelPoint2d, averageAndSpreadOverAList) {
   Held2d held{list2d({{0, 0}, {2, 4}, {1, 2}})};
-  ZelPoint2d mean = ZelPoint2d_average(held.list);
+  ZelPoint2d mean = ZelPoint2d_average(held.get());
   EXPECT_FLOAT_EQ(mean.x, 1);
   EXPECT_FLOAT_EQ(mean.y, 2);
   EXPECT_EQ(ZelPoint2d_average(nullptr).x, 0);
 
-  EXPECT_TRUE(ZelPoint2d_areEqualListWithinTolerance(held.list, {2, 4}));
-  EXPECT_FALSE(ZelPoint2d_areEqualListWithinTolerance(held.list, {2, 3.9f}));
+  EXPECT_TRUE(ZelPoint2d_areEqualListWithinTolerance(held.get(), {2, 4}));
+  EXPECT_FALSE(ZelPoint2d_areEqualListWithinTolerance(held.get(), {2, 3.9f}));
   EXPECT_TRUE(ZelPoint2d_areEqualListWithinTolerance(nullptr, {0, 0}));
 
   Held2d withNan{list2d({{0, 0}, {nanValue, 1}})};
-  EXPECT_TRUE(ZelPoint2d_areEqualListWithinTolerance(withNan.list, {0, 1}));
+  EXPECT_TRUE(ZelPoint2d_areEqualListWithinTolerance(withNan.get(), {0, 1}));
 }
 
 TEST(ZelPoint3d, aListOfOneIsWithinAnyToleranceAndItemsLie16BytesApart) {
-  Held<ZelList_ZelPoint3d, ZelList_ZelPoint3d_release> held{ZelListCreate_ZelPoint3d()};
-  ZelList_ZelPoint3d_retain(held.list);
-  ZelListAppendValue_ZelPoint3d(held.list, {1, 2, 3});
-  EXPECT_TRUE(ZelPoint3d_areEqualListWithinTolerance(held.list, {-1, -1, -1}));
-  ZelListAppendValue_ZelPoint3d(held.list, {4, 5, 6});
-  const float *floats = reinterpret_cast<const float *>(ZelListGetData_ZelPoint3d(held.list));
+  ZelHeld<ZelList_ZelPoint3d> held{ZelListCreate_ZelPoint3d()};
+  ZelListAppendValue_ZelPoint3d(held.get(), {1, 2, 3});
+  EXPECT_TRUE(ZelPoint3d_areEqualListWithinTolerance(held.get(), {-1, -1, -1}));
+  ZelListAppendValue_ZelPoint3d(held.get(), {4, 5, 6});
+  const float *floats = reinterpret_cast<const float *>(ZelListGetData_ZelPoint3d(held.get()));
   EXPECT_EQ(floats[4], 4);
   EXPECT_EQ(floats[6], 6);
-  ZelPoint3d mean = ZelPoint3d_average(held.list);
+  ZelPoint3d mean = ZelPoint3d_average(held.get());
   EXPECT_FLOAT_EQ(mean.z, 4.5f);
 }
 

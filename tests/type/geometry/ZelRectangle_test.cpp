@@ -1,17 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "ZelTestSupport.h"
+
 #include <cstdlib>
 #include <string>
 
 #include "ZelRectangle.h"
 
 namespace {
-
-std::string take(char *s) {
-  std::string out = s ? s : "(null)";
-  free(s);
-  return out;
-}
 
 void expectRectangle(const ZelRectangle &r, float cx, float cy, float w, float h) {
   EXPECT_FLOAT_EQ(r.center.x, cx);
@@ -26,9 +22,9 @@ const ZelRectangle zero{{0, 0}, {0, 0}};
 
 TEST(ZelRectangle, jsonAndSummary) {
   const ZelRectangle r{{1, 2}, {4, 3}};
-  EXPECT_EQ(take(ZelRectangle_getString(r)), "{\"center\":{\"x\":1.0,\"y\":2.0},\"size\":{\"x\":4.0,\"y\":3.0}}");
-  EXPECT_EQ(take(ZelRectangle_getSummary(r)), "4\u00d73 @ 1,2");
-  expectRectangle(ZelRectangle_makeFromString(take(ZelRectangle_getString(r)).c_str()), 1, 2, 4, 3);
+  EXPECT_EQ(ZelTest_take(ZelRectangle_getString(r)), "{\"center\":{\"x\":1.0,\"y\":2.0},\"size\":{\"x\":4.0,\"y\":3.0}}");
+  EXPECT_EQ(ZelTest_take(ZelRectangle_getSummary(r)), "4\u00d73 @ 1,2");
+  expectRectangle(ZelRectangle_makeFromString(ZelTest_take(ZelRectangle_getString(r)).c_str()), 1, 2, 4, 3);
   expectRectangle(ZelRectangle_makeFromString("{\"size\": [5, 6]}"), 0, 0, 5, 6);
   expectRectangle(ZelRectangle_makeFromString("7"), 0, 0, 0, 0);
   expectRectangle(ZelRectangle_makeFromString(nullptr), 0, 0, 0, 0);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ZelTestSupport.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -8,12 +10,6 @@
 namespace {
 
 const double pi = 3.141592653589793;
-
-std::string take(char *s) {
-  std::string out = s ? s : "(null)";
-  free(s);
-  return out;
-}
 
 } // namespace
 
@@ -44,21 +40,21 @@ TEST(ZelTransform2d, readsJson) {
 }
 
 TEST(ZelTransform2d, writesJsonWithoutRoundingSmallValues) {
-  EXPECT_EQ(take(ZelTransform2d_getString(ZelTransform2d_makeIdentity())), "\"identity\"");
-  EXPECT_EQ(take(ZelTransform2d_getString(ZelTransform2d_make({0, 0}, 0.000001, {1, 1}))), "\"identity\"");
-  const std::string small = take(ZelTransform2d_getString(ZelTransform2d_make({0.0000001f, 1}, 0, {1, 1})));
+  EXPECT_EQ(ZelTest_take(ZelTransform2d_getString(ZelTransform2d_makeIdentity())), "\"identity\"");
+  EXPECT_EQ(ZelTest_take(ZelTransform2d_getString(ZelTransform2d_make({0, 0}, 0.000001, {1, 1}))), "\"identity\"");
+  const std::string small = ZelTest_take(ZelTransform2d_getString(ZelTransform2d_make({0.0000001f, 1}, 0, {1, 1})));
   EXPECT_EQ(small.rfind("{\"translation\":[1.0000000116860974e-07,1.0],\"rotation\":0.0,\"scale\":[1.0,1.0]}", 0), 0u)
       << small;
   ZelTransform2d t = ZelTransform2d_make({1, -2}, 0.75, {3, 0.5f});
-  ZelTransform2d back = ZelTransform2d_makeFromString(take(ZelTransform2d_getString(t)).c_str());
+  ZelTransform2d back = ZelTransform2d_makeFromString(ZelTest_take(ZelTransform2d_getString(t)).c_str());
   EXPECT_EQ(back.translation.y, -2);
   EXPECT_EQ(back.rotation, 0.75);
   EXPECT_EQ(back.scale.y, 0.5f);
 }
 
 TEST(ZelTransform2d, summaries) {
-  EXPECT_EQ(take(ZelTransform2d_getSummary(ZelTransform2d_makeIdentity())), "identity transform (no change)");
-  EXPECT_EQ(take(ZelTransform2d_getSummary(ZelTransform2d_make({1, 2}, pi / 2, {3, 4}))),
+  EXPECT_EQ(ZelTest_take(ZelTransform2d_getSummary(ZelTransform2d_makeIdentity())), "identity transform (no change)");
+  EXPECT_EQ(ZelTest_take(ZelTransform2d_getSummary(ZelTransform2d_make({1, 2}, pi / 2, {3, 4}))),
             "<div>translation (1, 2)</div><div>rotation 90\u00b0</div><div>scale (3, 4)</div>");
 }
 

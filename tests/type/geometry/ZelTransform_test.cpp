@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ZelTestSupport.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -9,12 +11,6 @@
 namespace {
 
 const float pi = 3.14159265358979f;
-
-std::string take(char *s) {
-  std::string out = s ? s : "(null)";
-  free(s);
-  return out;
-}
 
 void expectPoint(const ZelPoint3d &p, float x, float y, float z, float tolerance = 1e-5f) {
   EXPECT_NEAR(p.x, x, tolerance);
@@ -41,8 +37,8 @@ TEST(ZelTransform, identity) {
   ZelTransform_getMatrix(t, m);
   expectMatrix(m, identity, 0);
   EXPECT_EQ(t.kind, ZelTransformKindEuler);
-  EXPECT_EQ(take(ZelTransform_getString(t)), "\"identity\"");
-  EXPECT_EQ(take(ZelTransform_getSummary(t)), "Identity transform (no change)");
+  EXPECT_EQ(ZelTest_take(ZelTransform_getString(t)), "\"identity\"");
+  EXPECT_EQ(ZelTest_take(ZelTransform_getSummary(t)), "Identity transform (no change)");
 }
 
 TEST(ZelTransform, eulerMatrixRotatesThenScalesThenTranslates) {
@@ -262,10 +258,10 @@ TEST(ZelTransform, writesJson) {
       {ZelTransform_makeFromTarget({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), "\"identity\""},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(take(ZelTransform_getString(c.transform)), c.json);
+    EXPECT_EQ(ZelTest_take(ZelTransform_getString(c.transform)), c.json);
 
   ZelTransform t = ZelTransform_makeEuler({1, 2, 3}, {0.25f, 0.5f, 1}, {1, 2, 3});
-  ZelTransform back = ZelTransform_makeFromString(take(ZelTransform_getString(t)).c_str());
+  ZelTransform back = ZelTransform_makeFromString(ZelTest_take(ZelTransform_getString(t)).c_str());
   float a[16], b[16];
   ZelTransform_getMatrix(t, a);
   ZelTransform_getMatrix(back, b);
@@ -273,14 +269,14 @@ TEST(ZelTransform, writesJson) {
 }
 
 TEST(ZelTransform, summaries) {
-  EXPECT_EQ(take(ZelTransform_getSummary(ZelTransform_makeEuler({1, 2, 3}, {0, 0, pi / 2}, {1, 1, 2}))),
+  EXPECT_EQ(ZelTest_take(ZelTransform_getSummary(ZelTransform_makeEuler({1, 2, 3}, {0, 0, pi / 2}, {1, 1, 2}))),
             "<div>Translation (1, 2, 3)</div><div>Rotation (0\u00b0, 0\u00b0, 90\u00b0) Euler</div>"
             "<div>Scale (1, 1, 2)</div>");
-  EXPECT_EQ(take(ZelTransform_getSummary(ZelTransform_makeQuaternion({0, 0, 0}, {0, 0, 1, 0}, {1, 1, 1}))),
+  EXPECT_EQ(ZelTest_take(ZelTransform_getSummary(ZelTransform_makeQuaternion({0, 0, 0}, {0, 0, 1, 0}, {1, 1, 1}))),
             "<div>Translation (0, 0, 0)</div><div>Rotation (0, 0, 1, 0) Quaternion</div><div>Scale (1, 1, 1)</div>");
-  EXPECT_EQ(take(ZelTransform_getSummary(ZelTransform_makeFromTarget({0, 0, 1}, {0, 0, 0}, {0, 1, 0}))),
+  EXPECT_EQ(ZelTest_take(ZelTransform_getSummary(ZelTransform_makeFromTarget({0, 0, 1}, {0, 0, 0}, {0, 1, 0}))),
             "<div>Position (0, 0, 1)</div><div>Target (0, 0, 0)</div><div>Up (0, 1, 0)</div>");
-  EXPECT_EQ(take(ZelTransform_getSummary(ZelTransform_makeFromTarget({0, 0, 0}, {1, 0, 0}, {0, 1, 0}))),
+  EXPECT_EQ(ZelTest_take(ZelTransform_getSummary(ZelTransform_makeFromTarget({0, 0, 0}, {1, 0, 0}, {0, 1, 0}))),
             "Identity transform (no change)");
 }
 

@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+
+#include "ZelTestSupport.h"
 #include <json-c/json.h>
 
 #include <cstdlib>
@@ -13,12 +15,6 @@
 
 namespace {
 
-std::string take(char *text) {
-  std::string s = text ? text : "(null)";
-  free(text);
-  return s;
-}
-
 ZelImage makeImage(unsigned int width, unsigned int height) {
   void *pixels = calloc(1, static_cast<size_t>(width) * height * 4);
   return ZelImage_makeFromBuffer(pixels, GL_BGRA, width, height, ZelImageColorDepth_8, free);
@@ -29,15 +25,15 @@ ZelImage makeImage(unsigned int width, unsigned int height) {
 TEST(Cubemap, emptyFacesGiveNullJsonAndZeroSizes) {
   ZelCubemap cubemap = ZelCubemap_makeFromImages(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   ZelCubemap_retain(cubemap);
-  EXPECT_EQ(take(ZelCubemap_getString(cubemap)),
+  EXPECT_EQ(ZelTest_take(ZelCubemap_getString(cubemap)),
             "{\"front\":null,\"left\":null,\"right\":null,\"back\":null,\"top\":null,\"bottom\":null}");
-  EXPECT_EQ(take(ZelCubemap_getSummary(cubemap)),
+  EXPECT_EQ(ZelTest_take(ZelCubemap_getSummary(cubemap)),
             "<table><tr><th>Front</th><td>0×0</td></tr><tr><th>Left</th><td>0×0</td></tr><tr><th>Right</th>"
             "<td>0×0</td></tr><tr><th>Back</th><td>0×0</td></tr><tr><th>Top</th><td>0×0</td></tr><tr><th>Bottom</th>"
             "<td>0×0</td></tr></table>");
   ZelCubemap_release(cubemap);
   EXPECT_EQ(ZelCubemap_getFront(nullptr), nullptr);
-  EXPECT_EQ(take(ZelCubemap_getString(nullptr)), "null");
+  EXPECT_EQ(ZelTest_take(ZelCubemap_getString(nullptr)), "null");
 }
 
 TEST(Cubemap, holdsOneReferenceToEachImage) {
@@ -55,7 +51,7 @@ TEST(Cubemap, holdsOneReferenceToEachImage) {
   EXPECT_EQ(ZelCubemap_getBack(cubemap), faces[3]);
   EXPECT_EQ(ZelCubemap_getTop(cubemap), faces[4]);
   EXPECT_EQ(ZelCubemap_getBottom(cubemap), faces[5]);
-  EXPECT_NE(take(ZelCubemap_getSummary(cubemap)).find("<th>Back</th><td>4×2</td>"), std::string::npos);
+  EXPECT_NE(ZelTest_take(ZelCubemap_getSummary(cubemap)).find("<th>Back</th><td>4×2</td>"), std::string::npos);
 
   // The JSON form nests each image's in-process form and reads back to the same images.
   char *text = ZelCubemap_getString(cubemap);

@@ -4,6 +4,8 @@
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
+#include "ZelTestSupport.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -13,12 +15,6 @@
 #include "ZelImageCopies.h"
 
 namespace {
-
-std::string take(char *text) {
-  std::string s = text ? text : "(null)";
-  free(text);
-  return s;
-}
 
 // A new image (retained) of the given BGRA bytes (rows bottom first).
 ZelImage bgraImage(unsigned int width, unsigned int height, const std::vector<unsigned char> &bytes) {
@@ -191,10 +187,10 @@ TEST(ImageCopies, orderBySizeWithNullLast) {
 }
 
 TEST(ImageCopies, summaries) {
-  EXPECT_EQ(take(ZelImage_getSummary(nullptr)), "No image");
+  EXPECT_EQ(ZelTest_take(ZelImage_getSummary(nullptr)), "No image");
   ZelImage image = bgraImage(2, 1, std::vector<unsigned char>(8, 0));
   image->scaleFactor = 1.5;
-  EXPECT_EQ(take(ZelImage_getSummary(image)),
+  EXPECT_EQ(ZelTest_take(ZelImage_getSummary(image)),
             "<div>2×1 pixels @ 1.5x</div><div>RGBA, each channel 8-bit unsigned integer</div><div>OpenGL: "
             "GL_TEXTURE_2D, GL_RGBA, ID " +
                 std::to_string(image->glTextureName) + "</div>");
@@ -202,7 +198,7 @@ TEST(ImageCopies, summaries) {
   ZelImage_struct odd{};
   odd.glInternalFormat = GL_R8;
   odd.glTextureTarget = GL_TEXTURE_RECTANGLE;
-  EXPECT_NE(take(ZelImage_getSummary(&odd)).find("<div>(unknown)</div><div>OpenGL: GL_TEXTURE_RECTANGLE"),
+  EXPECT_NE(ZelTest_take(ZelImage_getSummary(&odd)).find("<div>(unknown)</div><div>OpenGL: GL_TEXTURE_RECTANGLE"),
             std::string::npos);
 }
 

@@ -1,6 +1,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <gtest/gtest.h>
+
+#include "ZelTestSupport.h"
 #include <json-c/json.h>
 
 #include <cstdlib>
@@ -17,13 +19,6 @@
 #include "ZelMultisample.h"
 
 namespace {
-
-// Takes over a malloc'ed text.
-std::string take(char *text) {
-  std::string s = text ? text : "(null)";
-  free(text);
-  return s;
-}
 
 template <class List, class Count, class Get> auto valuesOf(List list, Count count, Get get) {
   std::vector<uint32_t> values;
@@ -42,8 +37,8 @@ TEST(ImageColorDepth, namesSummariesAndReading) {
   for (const Case &c : {Case{0, "\"8bpc\"", "8 bits per channel"}, Case{1, "\"16bpc\"", "16 bits per channel"},
                         Case{2, "\"32bpc\"", "32 bits per channel"}, Case{3, "\"\"", "0 bits per channel"}}) {
     auto value = static_cast<ZelImageColorDepth>(c.value);
-    EXPECT_EQ(take(ZelImageColorDepth_getString(value)), c.json);
-    EXPECT_EQ(take(ZelImageColorDepth_getSummary(value)), c.summary);
+    EXPECT_EQ(ZelTest_take(ZelImageColorDepth_getString(value)), c.json);
+    EXPECT_EQ(ZelTest_take(ZelImageColorDepth_getSummary(value)), c.summary);
   }
   EXPECT_EQ(ZelImageColorDepth_makeFromString("\"16bpc\""), 1u);
   EXPECT_EQ(ZelImageColorDepth_makeFromString("\"32bpc\""), 2u);
@@ -85,8 +80,8 @@ TEST(ImageWrapMode, namesSummariesAndReading) {
   for (const Case &c : {Case{0, "\"none\"", "None"}, Case{1, "\"clamp\"", "Clamp Edge"},
                         Case{2, "\"repeat\"", "Repeat"}, Case{3, "\"mirror\"", "Mirror Repeat"}, Case{4, "\"\"", ""}}) {
     auto value = static_cast<ZelImageWrapMode>(c.value);
-    EXPECT_EQ(take(ZelImageWrapMode_getString(value)), c.json);
-    EXPECT_EQ(take(ZelImageWrapMode_getSummary(value)), c.summary);
+    EXPECT_EQ(ZelTest_take(ZelImageWrapMode_getString(value)), c.json);
+    EXPECT_EQ(ZelTest_take(ZelImageWrapMode_getSummary(value)), c.summary);
     if (c.value < 4) {
       EXPECT_EQ(ZelImageWrapMode_makeFromString(c.json), c.value);
     }
@@ -103,8 +98,8 @@ TEST(Multisample, namesSummariesReadingAndOrder) {
   for (const Case &c : {Case{0, "\"off\"", "Off"}, Case{2, "\"2\"", "2x"}, Case{4, "\"4\"", "4x"},
                         Case{8, "\"8\"", "8x"}, Case{3, "\"off\"", "Off"}, Case{16, "\"off\"", "Off"}}) {
     auto value = static_cast<ZelMultisample>(c.value);
-    EXPECT_EQ(take(ZelMultisample_getString(value)), c.json) << c.value;
-    EXPECT_EQ(take(ZelMultisample_getSummary(value)), c.summary) << c.value;
+    EXPECT_EQ(ZelTest_take(ZelMultisample_getString(value)), c.json) << c.value;
+    EXPECT_EQ(ZelTest_take(ZelMultisample_getSummary(value)), c.summary) << c.value;
   }
   for (auto [text, value] :
        {std::pair{"\"2\"", 2u}, {"\"4\"", 4u}, {"\"8\"", 8u}, {"\"off\"", 0u}, {"\"16\"", 0u}, {"8", 0u}, {"null", 0u}})
@@ -145,25 +140,25 @@ TEST(BlendMode, everyModeWritesBackAsItReads) {
                          "power"};
   for (uint32_t value = 0; value < 27; ++value) {
     const std::string quoted = std::string("\"") + names[value] + "\"";
-    EXPECT_EQ(take(ZelBlendMode_getString(static_cast<ZelBlendMode>(value))), quoted);
+    EXPECT_EQ(ZelTest_take(ZelBlendMode_getString(static_cast<ZelBlendMode>(value))), quoted);
     EXPECT_EQ(ZelBlendMode_makeFromString(quoted.c_str()), value);
   }
 }
 
 TEST(BlendMode, summariesAliasesAndOutOfRange) {
-  EXPECT_EQ(take(ZelBlendMode_getSummary(ZelBlendMode_Normal)), "Normal — Alpha");
-  EXPECT_EQ(take(ZelBlendMode_getSummary(ZelBlendMode_Screen)), "Screen — 1-(1-b)•(1-f)");
-  EXPECT_EQ(take(ZelBlendMode_getSummary(ZelBlendMode_LinearDodge)), "Linear Dodge (Add) — b+f");
-  EXPECT_EQ(take(ZelBlendMode_getSummary(ZelBlendMode_Power)), "Power — b^f");
-  EXPECT_EQ(take(ZelBlendMode_getSummary(ZelBlendMode_Hue)), "Hue");
+  EXPECT_EQ(ZelTest_take(ZelBlendMode_getSummary(ZelBlendMode_Normal)), "Normal — Alpha");
+  EXPECT_EQ(ZelTest_take(ZelBlendMode_getSummary(ZelBlendMode_Screen)), "Screen — 1-(1-b)•(1-f)");
+  EXPECT_EQ(ZelTest_take(ZelBlendMode_getSummary(ZelBlendMode_LinearDodge)), "Linear Dodge (Add) — b+f");
+  EXPECT_EQ(ZelTest_take(ZelBlendMode_getSummary(ZelBlendMode_Power)), "Power — b^f");
+  EXPECT_EQ(ZelTest_take(ZelBlendMode_getSummary(ZelBlendMode_Hue)), "Hue");
   EXPECT_EQ(ZelBlendMode_makeFromString("\"darker-component\""), ZelBlendMode_DarkerComponents);
   EXPECT_EQ(ZelBlendMode_makeFromString("\"lighter-component\""), ZelBlendMode_LighterComponents);
-  EXPECT_EQ(take(ZelBlendMode_getString(ZelBlendMode_makeFromString("\"lighter-component\""))),
+  EXPECT_EQ(ZelTest_take(ZelBlendMode_getString(ZelBlendMode_makeFromString("\"lighter-component\""))),
             "\"lighter-components\"");
   EXPECT_EQ(ZelBlendMode_makeFromString("\"Multiply\""), 0u);
   EXPECT_EQ(ZelBlendMode_makeFromString("1"), 0u);
-  EXPECT_EQ(take(ZelBlendMode_getString(static_cast<ZelBlendMode>(27))), "\"\"");
-  EXPECT_EQ(take(ZelBlendMode_getSummary(static_cast<ZelBlendMode>(27))), "");
+  EXPECT_EQ(ZelTest_take(ZelBlendMode_getString(static_cast<ZelBlendMode>(27))), "\"\"");
+  EXPECT_EQ(ZelTest_take(ZelBlendMode_getSummary(static_cast<ZelBlendMode>(27))), "");
 }
 
 TEST(ImageEnumerations, allowedValuesInTheirOrder) {

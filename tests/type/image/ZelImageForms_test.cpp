@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <gtest/gtest.h>
+
+#include "ZelTestSupport.h"
 #include <json-c/json.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -21,12 +23,6 @@
 extern char **environ;
 
 namespace {
-
-std::string take(char *text) {
-  std::string s = text ? text : "(null)";
-  free(text);
-  return s;
-}
 
 // Two rows of two opaque pixels, BGRA, bottom row first: red, green; blue, white.
 std::vector<unsigned char> quadrants() {
@@ -87,12 +83,12 @@ json_object *interprocessFormOf(ZelImage image) {
 
 TEST(ImageForms, theInProcessTextNamesTheSameRecordWithoutRetainingIt) {
   ZelImage image = makeQuadrants();
-  const std::string text = take(ZelImage_getString(image));
+  const std::string text = ZelTest_take(ZelImage_getString(image));
   EXPECT_EQ(text.rfind("{\"pointer\":", 0), 0u);
   EXPECT_EQ(ZelImage_makeFromString(text.c_str()), image);
   EXPECT_EQ(ZelHeap_getReferenceCount(image), 1);
   EXPECT_EQ(ZelImage_getJson(nullptr), nullptr);
-  EXPECT_EQ(take(ZelImage_getString(nullptr)), "null");
+  EXPECT_EQ(ZelTest_take(ZelImage_getString(nullptr)), "null");
   EXPECT_EQ(ZelImage_getInterprocessJson(nullptr), nullptr);
 
   json_object *js = ZelImage_getJson(image);
@@ -209,7 +205,7 @@ TEST(ImageFormsChild, receiveFromAnotherProcess) {
 TEST(ImageForms, theInterprocessFormCrossesProcesses) {
   ZelImage image = makeQuadrants();
   image->scaleFactor = 2;
-  const std::string text = take(ZelImage_getInterprocessString(image));
+  const std::string text = ZelTest_take(ZelImage_getInterprocessString(image));
   const std::string variable = "BRISQUEL_TEST_INTERPROCESS_IMAGE=" + text;
   std::vector<char *> environment;
   for (char **e = environ; *e; ++e)

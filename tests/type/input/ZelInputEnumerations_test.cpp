@@ -10,18 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include "ZelTestSupport.h"
+
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string take(char *text) {
-  std::string result = text ? text : "<null>";
-  free(text);
-  return result;
-}
 
 struct Enumeration {
   const char *name;
@@ -103,8 +99,8 @@ TEST(InputEnumerations, namesReadAndWriteBothWays) {
     for (const auto &[value, name, summary] : e.rows) {
       std::string json = "\"" + name + "\"";
       EXPECT_EQ(e.makeFromString(json.c_str()), value) << e.name << " " << name;
-      EXPECT_EQ(take(e.getString(value)), json) << e.name;
-      EXPECT_EQ(take(e.getSummary(value)), summary) << e.name;
+      EXPECT_EQ(ZelTest_take(e.getString(value)), json) << e.name;
+      EXPECT_EQ(ZelTest_take(e.getSummary(value)), summary) << e.name;
     }
   }
 }
@@ -118,8 +114,8 @@ TEST(InputEnumerations, unknownNamesAndOtherJsonGiveTheReadFallback) {
 TEST(InputEnumerations, valuesOutsideTheTableWriteTheirOwnWay) {
   for (const Enumeration &e : enumerations()) {
     for (uint32_t outside : {7u, 1000u}) {
-      EXPECT_EQ(take(e.getString(outside)), e.outsideJson) << e.name;
-      EXPECT_EQ(take(e.getSummary(outside)), e.outsideSummary) << e.name;
+      EXPECT_EQ(ZelTest_take(e.getString(outside)), e.outsideJson) << e.name;
+      EXPECT_EQ(ZelTest_take(e.getSummary(outside)), e.outsideSummary) << e.name;
     }
   }
 }

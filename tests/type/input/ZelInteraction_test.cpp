@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ZelTestSupport.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -11,12 +13,6 @@
 #include "ZelList_ZelInteractionType.h"
 
 namespace {
-
-std::string take(char *s) {
-  std::string out = s ? s : "(null)";
-  free(s);
-  return out;
-}
 
 // Drives one interaction with a clock the test sets.
 struct Pointer {
@@ -160,10 +156,10 @@ TEST(ZelInteraction, jsonForms) {
   EXPECT_EQ(full.origin.x, 0.25f);
   EXPECT_EQ(full.timestamp, 12.5);
   EXPECT_EQ(full.clickCount, 3);
-  EXPECT_EQ(take(ZelInteraction_getString(full)),
+  EXPECT_EQ(ZelTest_take(ZelInteraction_getString(full)),
             "{\"uuid\":[1,2,3,0,0,0,0,0,0,0,0,0,0,0,0,0],\"position\":{\"x\":0.5,\"y\":-1.0},\"isPressed\":true,"
             "\"type\":\"drag\",\"origin\":{\"x\":0.25,\"y\":0.0},\"timestamp\":12.5,\"clickCount\":3}");
-  ZelInteraction back = ZelInteraction_makeFromString(take(ZelInteraction_getString(full)).c_str());
+  ZelInteraction back = ZelInteraction_makeFromString(ZelTest_take(ZelInteraction_getString(full)).c_str());
   EXPECT_TRUE(ZelInteraction_areEqual(back, full));
   EXPECT_EQ(memcmp(&back.uuid, &full.uuid, sizeof full.uuid), 0);
   EXPECT_EQ(back.clickCount, 3);
@@ -172,7 +168,7 @@ TEST(ZelInteraction, jsonForms) {
 TEST(ZelInteraction, summary) {
   ZelInteraction i = ZelInteraction_makeFromString("{\"position\": [0.125, 2], \"isPressed\": true, \"type\": "
                                                    "\"press\", \"clickCount\": 2}");
-  EXPECT_EQ(take(ZelInteraction_getSummary(i)),
+  EXPECT_EQ(ZelTest_take(ZelInteraction_getSummary(i)),
             "<div>Type: Press</div><div>Position: 0.12, 2.00</div><div>Is Pressed: Yes</div><div>Click Count: "
             "2</div>");
 }
@@ -227,8 +223,8 @@ TEST(ZelInteractionType, textForms) {
       {static_cast<ZelInteractionType>(9), "\"none\"", ""},
   };
   for (const Case &c : cases) {
-    EXPECT_EQ(take(ZelInteractionType_getString(c.value)), c.json);
-    EXPECT_EQ(take(ZelInteractionType_getSummary(c.value)), c.summary);
+    EXPECT_EQ(ZelTest_take(ZelInteractionType_getString(c.value)), c.json);
+    EXPECT_EQ(ZelTest_take(ZelInteractionType_getSummary(c.value)), c.summary);
   }
   EXPECT_EQ(ZelInteractionType_makeFromString("\"dragFinish\""), ZelInteractionType_DragFinish);
   EXPECT_EQ(ZelInteractionType_makeFromString("\"DragFinish\""), ZelInteractionType_None);

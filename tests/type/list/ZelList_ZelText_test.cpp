@@ -1,6 +1,8 @@
 // Lists of texts: the family's behaviour for an element type held through the heap
 // (ZelRetain / ZelRelease on each element).
 #include <gtest/gtest.h>
+
+#include "ZelTestSupport.h"
 #include <json-c/json.h>
 
 #include <cstdlib>
@@ -12,19 +14,6 @@
 #include "ZelList_ZelText.h"
 
 namespace {
-
-// Holds one reference to a list for the test's scope.
-class Held {
-public:
-  explicit Held(ZelList_ZelText list) : m_list(list) { ZelList_ZelText_retain(m_list); }
-  ~Held() { ZelList_ZelText_release(m_list); }
-  Held(const Held &) = delete;
-  Held &operator=(const Held &) = delete;
-  operator ZelList_ZelText() const { return m_list; }
-
-private:
-  ZelList_ZelText m_list;
-};
 
 // A list of new texts, one per letter of `letters` ("abc" gives a, b, c). Not retained.
 ZelList_ZelText makeList(const std::string &letters) {
@@ -41,12 +30,6 @@ std::string letters(ZelList_ZelText list) {
     ZelText t = ZelListGetValue_ZelText(list, i);
     s += t ? t : "0";
   }
-  return s;
-}
-
-std::string take(char *text) {
-  std::string s = text ? text : "(null)";
-  std::free(text);
   return s;
 }
 
@@ -69,7 +52,7 @@ ZelText recordedText(const char *s) {
 const uint64_t kIndices[] = {0, 1, 2, 3, 4, 6};
 
 TEST(TextList, ReadingClampsTheIndex) {
-  Held list(makeList("abc"));
+  ZelHeld<ZelList_ZelText> list(makeList("abc"));
   const char *expected[] = {"a", "a", "b", "c", "c", "c"};
   for (std::size_t i = 0; i < std::size(kIndices); ++i)
     EXPECT_STREQ(ZelListGetValue_ZelText(list, kIndices[i]), expected[i]) << kIndices[i];
@@ -77,7 +60,7 @@ TEST(TextList, ReadingClampsTheIndex) {
 }
 
 TEST(TextList, ReadingNoElementsGivesTheNullText) {
-  Held empty(ZelListCreate_ZelText());
+  ZelHeld<ZelList_ZelText> empty(ZelListCreate_ZelText());
   EXPECT_EQ(ZelListGetValue_ZelText(nullptr, 1), nullptr);
   EXPECT_EQ(ZelListGetValue_ZelText(empty, 0), nullptr);
   EXPECT_EQ(ZelListGetValue_ZelText(empty, 3), nullptr);
@@ -95,7 +78,7 @@ TEST(TextList, ChangesFollowTheIndexRules) {
   };
   for (const Case &c : cases) {
     for (std::size_t i = 0; i < std::size(kIndices); ++i) {
-      Held list(makeList("abc"));
+      ZelHeld<ZelList_ZelText> list(makeList("abc"));
       ZelText v = ZelText_make("v");
       ZelRetain(v);
       const std::string op = c.operation;
@@ -116,7 +99,7 @@ TEST(TextList, ChangesFollowTheIndexRules) {
 
 TEST(TextList, ANegativeIndexActsAsPastTheEnd) {
   const uint64_t minusOne = static_cast<uint64_t>(-1);
-  Held list(makeList("abc"));
+  ZelHeld<ZelList_ZelText> list(makeList("abc"));
   ZelText v = ZelText_make("v");
   ZelListSetValue_ZelText(list, v, minusOne, false);
   EXPECT_EQ(letters(list), "abv");
@@ -127,7 +110,7 @@ TEST(TextList, ANegativeIndexActsAsPastTheEnd) {
 }
 
 TEST(TextList, ExpandingToAnIndexNoMemoryHoldsLeavesTheListAlone) {
-  Held list(makeList("abc"));
+  ZelHeld<ZelList_ZelText> list(makeList("abc"));
   ZelText v = ZelText_make("v");
   ZelRetain(v);
   ZelListSetValue_ZelText(list, v, static_cast<uint64_t>(-1), true);
@@ -138,7 +121,7 @@ TEST(TextList, ExpandingToAnIndexNoMemoryHoldsLeavesTheListAlone) {
 }
 
 TEST(TextList, ExpandingAnEmptyListRetainsOnlyTheValue) {
-  Held list(ZelListCreate_ZelText());
+  ZelHeld<ZelList_ZelText> list(ZelListCreate_ZelText());
   ZelText v = ZelText_make("v");
   ZelRetain(v);
   ZelListSetValue_ZelText(list, v, 5, false);
@@ -151,7 +134,7 @@ TEST(TextList, ExpandingAnEmptyListRetainsOnlyTheValue) {
 }
 
 TEST(TextList, SettingAnElementToItselfKeepsIt) {
-  Held list(makeList("a"));
+  ZelHeld<ZelList_ZelText> list(makeList("a"));
   ZelText a = ZelListGetValue_ZelText(list, 1);
   ZelListSetValue_ZelText(list, a, 1, false);
   EXPECT_EQ(count(a), 1);
@@ -159,7 +142,7 @@ TEST(TextList, SettingAnElementToItselfKeepsIt) {
 }
 
 TEST(TextList, ExchangeClampsBothIndices) {
-  Held list(makeList("abc"));
+  ZelHeld<ZelList_ZelText> list(makeList("abc"));
   ZelListExchangeValues_ZelText(list, 0, 9);
   EXPECT_EQ(letters(list), "cba");
   ZelListExchangeValues_ZelText(list, 2, 2);
@@ -167,7 +150,7 @@ TEST(TextList, ExchangeClampsBothIndices) {
 }
 
 TEST(TextList, RemovingReleasesEachElementOnce) {
-  Held list(makeList("abc"));
+  ZelHeld<ZelList_ZelText> list(makeList("abc"));
   ZelText b = ZelListGetValue_ZelText(list, 2);
   ZelRetain(b);
   ZelListRemoveValue_ZelText(list, 2);
@@ -201,10 +184,10 @@ TEST(TextList, CreatingWithACountRetainsOncePerCopy) {
   ZelText t = ZelText_make("t");
   ZelRetain(t);
   {
-    Held list(ZelListCreateWithCount_ZelText(3, t));
+    ZelHeld<ZelList_ZelText> list(ZelListCreateWithCount_ZelText(3, t));
     EXPECT_EQ(letters(list), "ttt");
     EXPECT_EQ(count(t), 4);
-    Held none(ZelListCreateWithCount_ZelText(0, t));
+    ZelHeld<ZelList_ZelText> none(ZelListCreateWithCount_ZelText(0, t));
     ASSERT_NE(static_cast<ZelList_ZelText>(none), nullptr);
     EXPECT_EQ(ZelListGetCount_ZelText(none), 0u);
     EXPECT_EQ(ZelListGetData_ZelText(none), nullptr);
@@ -226,13 +209,13 @@ TEST(TextList, ANewListStartsWithoutReferences) {
 
 TEST(TextList, CopiesAreIndependentAndRetainTheirElements) {
   EXPECT_EQ(ZelListCopy_ZelText(nullptr), nullptr);
-  Held empty(ZelListCreate_ZelText());
-  Held emptyCopy(ZelListCopy_ZelText(empty));
+  ZelHeld<ZelList_ZelText> empty(ZelListCreate_ZelText());
+  ZelHeld<ZelList_ZelText> emptyCopy(ZelListCopy_ZelText(empty));
   ASSERT_NE(static_cast<ZelList_ZelText>(emptyCopy), nullptr);
   EXPECT_NE(static_cast<ZelList_ZelText>(emptyCopy), static_cast<ZelList_ZelText>(empty));
 
-  Held list(makeList("ab"));
-  Held copy(ZelListCopy_ZelText(list));
+  ZelHeld<ZelList_ZelText> list(makeList("ab"));
+  ZelHeld<ZelList_ZelText> copy(ZelListCopy_ZelText(list));
   EXPECT_EQ(count(ZelListGetValue_ZelText(list, 1)), 2);
   ZelListRemoveAll_ZelText(copy);
   EXPECT_EQ(letters(list), "ab");
@@ -256,21 +239,21 @@ TEST(TextList, SubsetsCutTheWindowToTheList) {
       {INT64_MIN, INT64_MAX, nullptr},
       {1, INT64_MAX, "abcde"},
   };
-  Held list(makeList("abcde"));
+  ZelHeld<ZelList_ZelText> list(makeList("abcde"));
   for (const auto &c : cases) {
     ZelList_ZelText subset = ZelListSubset_ZelText(list, c.start, c.itemCount);
     if (!c.expected) {
       EXPECT_EQ(subset, nullptr) << c.start << ", " << c.itemCount;
       continue;
     }
-    Held held(subset);
+    ZelHeld<ZelList_ZelText> held(subset);
     EXPECT_EQ(letters(subset), c.expected) << c.start << ", " << c.itemCount;
   }
-  Held empty(ZelListCreate_ZelText());
+  ZelHeld<ZelList_ZelText> empty(ZelListCreate_ZelText());
   EXPECT_EQ(ZelListSubset_ZelText(empty, 1, 1), nullptr);
   EXPECT_EQ(ZelListSubset_ZelText(nullptr, 1, 1), nullptr);
 
-  Held subset(ZelListSubset_ZelText(list, 2, 1));
+  ZelHeld<ZelList_ZelText> subset(ZelListSubset_ZelText(list, 2, 1));
   EXPECT_EQ(count(ZelListGetValue_ZelText(list, 2)), 2);
 }
 
@@ -280,7 +263,7 @@ bool stopAtOnce(ZelText, void *context) {
 }
 
 TEST(TextList, ForeachStopsAfterTheFirstFalse) {
-  Held list(makeList("abc"));
+  ZelHeld<ZelList_ZelText> list(makeList("abc"));
   int calls = 0;
   ZelListForeach_ZelText(list, stopAtOnce, &calls);
   EXPECT_EQ(calls, 1);
@@ -295,34 +278,34 @@ TEST(TextList, ForeachStopsAfterTheFirstFalse) {
 }
 
 TEST(TextList, SortReverseAndDuplicates) {
-  Held list(makeList("cab"));
+  ZelHeld<ZelList_ZelText> list(makeList("cab"));
   ZelListSort_ZelText(list);
   EXPECT_EQ(letters(list), "abc");
-  Held one(makeList("z"));
+  ZelHeld<ZelList_ZelText> one(makeList("z"));
   ZelListSort_ZelText(one);
   ZelListSort_ZelText(nullptr);
   EXPECT_EQ(letters(one), "z");
 
-  Held four(makeList("abcd"));
+  ZelHeld<ZelList_ZelText> four(makeList("abcd"));
   ZelListReverse_ZelText(four);
   EXPECT_EQ(letters(four), "dcba");
   ZelListReverse_ZelText(list);
   EXPECT_EQ(letters(list), "cba");
 
-  Held repeated(makeList("abacb"));
-  Held unique(ZelListRemoveDuplicates_ZelText(repeated));
+  ZelHeld<ZelList_ZelText> repeated(makeList("abacb"));
+  ZelHeld<ZelList_ZelText> unique(ZelListRemoveDuplicates_ZelText(repeated));
   EXPECT_EQ(letters(unique), "abc");
   EXPECT_EQ(letters(repeated), "abacb");
   EXPECT_EQ(count(ZelListGetValue_ZelText(repeated, 1)), 2);
   EXPECT_EQ(count(ZelListGetValue_ZelText(repeated, 3)), 1);
-  Held empty(ZelListCreate_ZelText());
+  ZelHeld<ZelList_ZelText> empty(ZelListCreate_ZelText());
   EXPECT_EQ(ZelListRemoveDuplicates_ZelText(empty), nullptr);
   EXPECT_EQ(ZelListRemoveDuplicates_ZelText(nullptr), nullptr);
 }
 
 TEST(TextList, EqualityAndOrderOfLists) {
-  Held empty1(ZelListCreate_ZelText()), empty2(ZelListCreate_ZelText());
-  Held b(makeList("b")), aa(makeList("aa")), ab(makeList("ab")), ab2(makeList("ab")), ac(makeList("ac"));
+  ZelHeld<ZelList_ZelText> empty1(ZelListCreate_ZelText()), empty2(ZelListCreate_ZelText());
+  ZelHeld<ZelList_ZelText> b(makeList("b")), aa(makeList("aa")), ab(makeList("ab")), ab2(makeList("ab")), ac(makeList("ac"));
   EXPECT_TRUE(ZelList_ZelText_areEqual(nullptr, nullptr));
   EXPECT_FALSE(ZelList_ZelText_areEqual(nullptr, empty1));
   EXPECT_TRUE(ZelList_ZelText_areEqual(empty1, empty2));
@@ -340,15 +323,15 @@ TEST(TextList, EqualityAndOrderOfLists) {
 }
 
 TEST(TextList, StringFormsRoundTrip) {
-  EXPECT_EQ(take(ZelList_ZelText_getString(nullptr)), "null");
-  Held empty(ZelListCreate_ZelText());
-  EXPECT_EQ(take(ZelList_ZelText_getString(empty)), "[]");
-  Held ab(makeList("ab"));
-  EXPECT_EQ(take(ZelList_ZelText_getString(ab)), R"(["a","b"])");
-  Held withNull(ZelListCreate_ZelText());
+  EXPECT_EQ(ZelTest_take(ZelList_ZelText_getString(nullptr)), "null");
+  ZelHeld<ZelList_ZelText> empty(ZelListCreate_ZelText());
+  EXPECT_EQ(ZelTest_take(ZelList_ZelText_getString(empty)), "[]");
+  ZelHeld<ZelList_ZelText> ab(makeList("ab"));
+  EXPECT_EQ(ZelTest_take(ZelList_ZelText_getString(ab)), R"(["a","b"])");
+  ZelHeld<ZelList_ZelText> withNull(ZelListCreate_ZelText());
   ZelListAppendValue_ZelText(withNull, nullptr);
   ZelListAppendValue_ZelText(withNull, ZelText_make("a/b"));
-  EXPECT_EQ(take(ZelList_ZelText_getString(withNull)), R"([null,"a\/b"])");
+  EXPECT_EQ(ZelTest_take(ZelList_ZelText_getString(withNull)), R"([null,"a\/b"])");
 
   const struct {
     const char *text;
@@ -371,19 +354,19 @@ TEST(TextList, StringFormsRoundTrip) {
       EXPECT_EQ(list, nullptr) << c.text;
       continue;
     }
-    Held held(list);
+    ZelHeld<ZelList_ZelText> held(list);
     ASSERT_NE(list, nullptr) << c.text;
     EXPECT_EQ(letters(list), c.expected) << c.text;
-    EXPECT_EQ(take(ZelList_ZelText_getString(list)) == "null", false);
+    EXPECT_EQ(ZelTest_take(ZelList_ZelText_getString(list)) == "null", false);
   }
-  Held read(ZelList_ZelText_makeFromString(R"(["x"])"));
+  ZelHeld<ZelList_ZelText> read(ZelList_ZelText_makeFromString(R"(["x"])"));
   EXPECT_EQ(count(ZelListGetValue_ZelText(read, 1)), 1);
 }
 
 TEST(TextList, JsonFormOfTheNullListIsNull) {
   EXPECT_EQ(ZelList_ZelText_getJson(nullptr), nullptr);
   EXPECT_EQ(ZelList_ZelText_makeFromJson(nullptr), nullptr);
-  Held ab(makeList("ab"));
+  ZelHeld<ZelList_ZelText> ab(makeList("ab"));
   json_object *js = ZelList_ZelText_getJson(ab);
   ASSERT_TRUE(json_object_is_type(js, json_type_array));
   EXPECT_EQ(json_object_array_length(js), 2u);
@@ -391,13 +374,13 @@ TEST(TextList, JsonFormOfTheNullListIsNull) {
 }
 
 TEST(TextList, SummaryShowsTheItems) {
-  EXPECT_EQ(take(ZelList_ZelText_getSummary(nullptr)), "Empty list");
-  Held empty(ZelListCreate_ZelText());
-  EXPECT_EQ(take(ZelList_ZelText_getSummary(empty)), "Empty list");
-  Held a(makeList("a"));
-  EXPECT_EQ(take(ZelList_ZelText_getSummary(a)), "List containing 1 item: <ul><li><code>a</code></li></ul>");
-  Held many(makeList("abcdefghijklmnopqrstu"));
-  const std::string summary = take(ZelList_ZelText_getSummary(many));
+  EXPECT_EQ(ZelTest_take(ZelList_ZelText_getSummary(nullptr)), "Empty list");
+  ZelHeld<ZelList_ZelText> empty(ZelListCreate_ZelText());
+  EXPECT_EQ(ZelTest_take(ZelList_ZelText_getSummary(empty)), "Empty list");
+  ZelHeld<ZelList_ZelText> a(makeList("a"));
+  EXPECT_EQ(ZelTest_take(ZelList_ZelText_getSummary(a)), "List containing 1 item: <ul><li><code>a</code></li></ul>");
+  ZelHeld<ZelList_ZelText> many(makeList("abcdefghijklmnopqrstu"));
+  const std::string summary = ZelTest_take(ZelList_ZelText_getSummary(many));
   EXPECT_EQ(summary.rfind("List containing 21 items: <ul><li><code>a</code></li>", 0), 0u);
   EXPECT_NE(summary.find("<li><code>t</code></li><li>\u2026</li></ul>"), std::string::npos);
   EXPECT_EQ(summary.find("<code>u</code>"), std::string::npos);

@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+
+#include "ZelTestSupport.h"
 #include <json-c/json.h>
 
 #include <cmath>
@@ -19,12 +21,6 @@
 #include "ZelList_ZelPoint3d.h"
 
 namespace {
-
-std::string take(char *text) {
-  std::string s = text ? text : "(null)";
-  free(text);
-  return s;
-}
 
 std::vector<float> floats(const float *data, size_t count) {
   return {data, data + count};
@@ -64,7 +60,7 @@ TEST(Mesh, theSharedQuadLayoutAndSummary) {
   EXPECT_EQ(ZelMesh_getElementBufferSize(quad), 24u);
   EXPECT_EQ(ZelMesh_getFaceCulling(quad), ZelMesh_FaceCulling_Back);
   EXPECT_EQ(ZelMesh_getFaceCullingGL(quad), (unsigned)GL_BACK);
-  EXPECT_EQ(take(ZelMesh_getSummary(quad)),
+  EXPECT_EQ(ZelTest_take(ZelMesh_getSummary(quad)),
             "<div>4 vertices, 2 triangles</div><div>with first position (-0.5, -0.5, 0)</div><div>✓ positions</div>"
             "<div>✓ normals</div><div>✓ texture coordinates</div><div>◻ vertex colors</div>");
   // A singleton: releasing what was never retained frees nothing.
@@ -86,7 +82,7 @@ TEST(Mesh, theSharedTriangleAndCube) {
   EXPECT_NEAR(triangle->positions[3], -0.5, 1e-6);
   EXPECT_NEAR(triangle->positions[4], -0.288675, 1e-5);
   EXPECT_NEAR(triangle->positions[6], 0.5, 1e-6);
-  EXPECT_EQ(take(ZelMesh_getSummary(triangle)).rfind("<div>3 vertices in a strip of 1 triangle</div>", 0), 0u);
+  EXPECT_EQ(ZelTest_take(ZelMesh_getSummary(triangle)).rfind("<div>3 vertices in a strip of 1 triangle</div>", 0), 0u);
 
   ZelMesh cube = ZelMesh_makeCube();
   EXPECT_EQ(cube->vertexCount, 24u);
@@ -252,7 +248,7 @@ TEST(Mesh, aGpuOnlyMeshDownloadsItsCpuBuffersOnceForConcurrentReaders) {
   ZelMesh shallow = ZelMesh_copyShallow(cube);
   ZelMesh_retain(shallow);
   EXPECT_EQ(shallow->positions, nullptr);
-  EXPECT_EQ(take(ZelMesh_getSummary(shallow)).find("with first position"), std::string::npos); // never downloads
+  EXPECT_EQ(ZelTest_take(ZelMesh_getSummary(shallow)).find("with first position"), std::string::npos); // never downloads
   std::vector<float *> positions(8);
   std::vector<unsigned int *> elements(8);
   std::vector<std::thread> threads;
@@ -306,7 +302,7 @@ TEST(Mesh, jsonResolvesOnlyLiveMeshes) {
   ZelMesh mesh = lineOfVertices(3, ZelMesh_Points);
   char *text = ZelMesh_getString(mesh);
   EXPECT_EQ(ZelMesh_makeFromString(text), mesh);
-  EXPECT_EQ(take(ZelMesh_getInterprocessString(mesh)), text);
+  EXPECT_EQ(ZelTest_take(ZelMesh_getInterprocessString(mesh)), text);
   ZelMesh_release(mesh); // freed: its address is no longer a mesh
   EXPECT_EQ(ZelMesh_makeFromString(text), nullptr);
   free(text);
@@ -314,24 +310,24 @@ TEST(Mesh, jsonResolvesOnlyLiveMeshes) {
   EXPECT_EQ(ZelMesh_makeFromString("{}"), nullptr);
   EXPECT_EQ(ZelMesh_makeFromJson(nullptr), nullptr);
   EXPECT_EQ(ZelMesh_getJson(nullptr), nullptr);
-  EXPECT_EQ(take(ZelMesh_getString(nullptr)), "null");
+  EXPECT_EQ(ZelTest_take(ZelMesh_getString(nullptr)), "null");
 }
 
 TEST(Mesh, summariesOfEmptyAndUnusualMeshes) {
-  EXPECT_EQ(take(ZelMesh_getSummary(nullptr)), "Empty mesh");
+  EXPECT_EQ(ZelTest_take(ZelMesh_getSummary(nullptr)), "Empty mesh");
   ZelMesh empty = lineOfVertices(0, ZelMesh_Points);
-  EXPECT_EQ(take(ZelMesh_getSummary(empty)), "Mesh without any vertices");
+  EXPECT_EQ(ZelTest_take(ZelMesh_getSummary(empty)), "Mesh without any vertices");
   EXPECT_FALSE(ZelMesh_isPopulated(empty));
   ZelMesh_release(empty);
   ZelMesh one = lineOfVertices(1, ZelMesh_Points);
   EXPECT_EQ(
-      take(ZelMesh_getSummary(one)).rfind("<div>1 vertex, 1 point</div><div>with first position (0, 0, 0)</div>", 0),
+      ZelTest_take(ZelMesh_getSummary(one)).rfind("<div>1 vertex, 1 point</div><div>with first position (0, 0, 0)</div>", 0),
       0u);
   ZelMesh_release(one);
   ZelMesh odd = lineOfVertices(4, static_cast<ZelMesh_ElementAssemblyMethod>(7));
-  EXPECT_EQ(take(ZelMesh_getSummary(odd)).rfind("<div>4 vertices (unknown element assembly method)0 s</div>", 0), 0u);
+  EXPECT_EQ(ZelTest_take(ZelMesh_getSummary(odd)).rfind("<div>4 vertices (unknown element assembly method)0 s</div>", 0), 0u);
   ZelMesh_release(odd);
   ZelMesh fan = lineOfVertices(5, ZelMesh_TriangleFan);
-  EXPECT_EQ(take(ZelMesh_getSummary(fan)).rfind("<div>5 vertices in a fan of 3 triangles</div>", 0), 0u);
+  EXPECT_EQ(ZelTest_take(ZelMesh_getSummary(fan)).rfind("<div>5 vertices in a fan of 3 triangles</div>", 0), 0u);
   ZelMesh_release(fan);
 }

@@ -4,16 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "ZelTestSupport.h"
+
 #include <cstdlib>
 #include <string>
 
 namespace {
-
-std::string take(char *text) {
-  std::string result = text ? text : "<null>";
-  free(text);
-  return result;
-}
 
 TEST(ZelBoolean, ReadsWordsByFirstLetterAndOtherJsonByTruth) {
   const struct {
@@ -30,11 +26,11 @@ TEST(ZelBoolean, ReadsWordsByFirstLetterAndOtherJsonByTruth) {
 }
 
 TEST(ZelBoolean, WritesAnyNonZeroWordAsTrue) {
-  EXPECT_EQ(take(ZelBoolean_getString(0)), "false");
-  EXPECT_EQ(take(ZelBoolean_getString(1)), "true");
-  EXPECT_EQ(take(ZelBoolean_getString(2)), "true");
-  EXPECT_EQ(take(ZelBoolean_getSummary(0)), "False");
-  EXPECT_EQ(take(ZelBoolean_getSummary(7)), "True");
+  EXPECT_EQ(ZelTest_take(ZelBoolean_getString(0)), "false");
+  EXPECT_EQ(ZelTest_take(ZelBoolean_getString(1)), "true");
+  EXPECT_EQ(ZelTest_take(ZelBoolean_getString(2)), "true");
+  EXPECT_EQ(ZelTest_take(ZelBoolean_getSummary(0)), "False");
+  EXPECT_EQ(ZelTest_take(ZelBoolean_getSummary(7)), "True");
 }
 
 TEST(ZelBoolean, ComparesWholeWordsAndOrdersFalseFirst) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ZelTestSupport.h"
+
 #include <cstdlib>
 #include <limits>
 #include <set>
@@ -11,12 +13,6 @@
 #include <vector>
 
 namespace {
-
-std::string take(char *text) {
-  std::string result = text ? text : "<null>";
-  free(text);
-  return result;
-}
 
 constexpr int64_t largest = std::numeric_limits<int64_t>::max();
 constexpr int64_t smallest = std::numeric_limits<int64_t>::min();
@@ -71,12 +67,12 @@ TEST(ZelInteger, ReadsNumbersAndTextsTruncatingTowardZero) {
 }
 
 TEST(ZelInteger, WritesDecimalDigits) {
-  EXPECT_EQ(take(ZelInteger_getString(0)), "0");
-  EXPECT_EQ(take(ZelInteger_getString(-12)), "-12");
-  EXPECT_EQ(take(ZelInteger_getString(largest)), "9223372036854775807");
-  EXPECT_EQ(take(ZelInteger_getSummary(smallest)), "-9223372036854775808");
+  EXPECT_EQ(ZelTest_take(ZelInteger_getString(0)), "0");
+  EXPECT_EQ(ZelTest_take(ZelInteger_getString(-12)), "-12");
+  EXPECT_EQ(ZelTest_take(ZelInteger_getString(largest)), "9223372036854775807");
+  EXPECT_EQ(ZelTest_take(ZelInteger_getSummary(smallest)), "-9223372036854775808");
   for (int64_t v : {int64_t(0), int64_t(1), int64_t(-1), largest, smallest, int64_t(1) << 53})
-    EXPECT_EQ(ZelInteger_makeFromString(take(ZelInteger_getString(v)).c_str()), v);
+    EXPECT_EQ(ZelInteger_makeFromString(ZelTest_take(ZelInteger_getString(v)).c_str()), v);
 }
 
 TEST(ZelInteger, ComparesAsSignedNumbers) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ZelTestSupport.h"
+
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -13,12 +15,6 @@
 #include <vector>
 
 namespace {
-
-std::string take(char *text) {
-  std::string result = text ? text : "<null>";
-  free(text);
-  return result;
-}
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 const double nan = std::nan("");
@@ -60,21 +56,21 @@ TEST(ZelReal, ReadsNumbersWordsAndNumericTexts) {
 }
 
 TEST(ZelReal, WritesNonFiniteValuesAsQuotedWords) {
-  EXPECT_EQ(take(ZelReal_getString(nan)), "\"nan\"");
-  EXPECT_EQ(take(ZelReal_getString(inf)), "\"inf\"");
-  EXPECT_EQ(take(ZelReal_getString(-inf)), "\"-inf\"");
-  EXPECT_EQ(take(ZelReal_getString(1.5)), "1.5");
-  EXPECT_EQ(take(ZelReal_getString(2.0)), "2.0");
+  EXPECT_EQ(ZelTest_take(ZelReal_getString(nan)), "\"nan\"");
+  EXPECT_EQ(ZelTest_take(ZelReal_getString(inf)), "\"inf\"");
+  EXPECT_EQ(ZelTest_take(ZelReal_getString(-inf)), "\"-inf\"");
+  EXPECT_EQ(ZelTest_take(ZelReal_getString(1.5)), "1.5");
+  EXPECT_EQ(ZelTest_take(ZelReal_getString(2.0)), "2.0");
   for (double v : {0.0, 0.1, -1e300, 1.0 / 3.0, DBL_MIN, DBL_MAX, inf, -inf})
-    EXPECT_EQ(ZelReal_makeFromString(take(ZelReal_getString(v)).c_str()), v) << v;
+    EXPECT_EQ(ZelReal_makeFromString(ZelTest_take(ZelReal_getString(v)).c_str()), v) << v;
 }
 
 TEST(ZelReal, SummaryShowsElevenSignificantDigits) {
-  EXPECT_EQ(take(ZelReal_getSummary(1.0 / 3.0)), "0.33333333333");
-  EXPECT_EQ(take(ZelReal_getSummary(2)), "2");
-  EXPECT_EQ(take(ZelReal_getSummary(1e20)), "1e+20");
-  EXPECT_EQ(take(ZelReal_getSummary(nan)), "nan");
-  EXPECT_EQ(take(ZelReal_getSummary(-inf)), "-inf");
+  EXPECT_EQ(ZelTest_take(ZelReal_getSummary(1.0 / 3.0)), "0.33333333333");
+  EXPECT_EQ(ZelTest_take(ZelReal_getSummary(2)), "2");
+  EXPECT_EQ(ZelTest_take(ZelReal_getSummary(1e20)), "1e+20");
+  EXPECT_EQ(ZelTest_take(ZelReal_getSummary(nan)), "nan");
+  EXPECT_EQ(ZelTest_take(ZelReal_getSummary(-inf)), "-inf");
 }
 
 TEST(ZelReal, EqualityAllowsTheToleranceButNeverNan) {

@@ -11,18 +11,6 @@
 
 namespace {
 
-class Held {
-public:
-  explicit Held(ZelText text) : m_text(text) { ZelRetain(m_text); }
-  ~Held() { ZelRelease(m_text); }
-  Held(const Held &) = delete;
-  Held &operator=(const Held &) = delete;
-  ZelText text() const { return m_text; }
-
-private:
-  ZelText m_text;
-};
-
 std::string show(ZelText text) {
   return text ? std::string("\"") + text + "\"" : std::string("null");
 }
@@ -48,14 +36,14 @@ TEST(TextFromData, AcceptsWellFormedUtf8Only) {
       {"only a cut sequence", "\xC3", ""},
   };
   for (const Case &c : cases) {
-    Held text(ZelText_makeFromData(c.bytes.data(), c.bytes.size()));
+    ZelHeld<ZelText> text(ZelText_makeFromData(c.bytes.data(), c.bytes.size()));
     if (!c.expected) {
-      EXPECT_EQ(text.text(), nullptr) << c.name;
+      EXPECT_EQ(text.get(), nullptr) << c.name;
       continue;
     }
-    ASSERT_NE(text.text(), nullptr) << c.name;
-    EXPECT_STREQ(text.text(), c.expected) << c.name;
-    EXPECT_EQ(ZelText_length(text.text()) == 0, std::string(c.expected).empty()) << c.name;
+    ASSERT_NE(text.get(), nullptr) << c.name;
+    EXPECT_STREQ(text.get(), c.expected) << c.name;
+    EXPECT_EQ(ZelText_length(text.get()) == 0, std::string(c.expected).empty()) << c.name;
   }
   EXPECT_EQ(ZelText_makeFromData("abc", 0), nullptr);
   EXPECT_EQ(ZelText_makeFromData(nullptr, 3), nullptr);
@@ -63,13 +51,13 @@ TEST(TextFromData, AcceptsWellFormedUtf8Only) {
 
 TEST(TextUtf32, ConvertsBothWays) {
   const uint32_t hi[] = {0x48, 0x69};
-  Held text(ZelText_makeFromUtf32(hi, 2));
-  EXPECT_STREQ(text.text(), "Hi");
+  ZelHeld<ZelText> text(ZelText_makeFromUtf32(hi, 2));
+  EXPECT_STREQ(text.get(), "Hi");
   const uint32_t broken[] = {0x61, 0xD800, 0x110000, 0x1F600};
-  Held substituted(ZelText_makeFromUtf32(broken, 4));
-  EXPECT_STREQ(substituted.text(), "a??\xF0\x9F\x98\x80");
-  Held none(ZelText_makeFromUtf32(nullptr, 0));
-  EXPECT_STREQ(none.text(), "");
+  ZelHeld<ZelText> substituted(ZelText_makeFromUtf32(broken, 4));
+  EXPECT_STREQ(substituted.get(), "a??\xF0\x9F\x98\x80");
+  ZelHeld<ZelText> none(ZelText_makeFromUtf32(nullptr, 0));
+  EXPECT_STREQ(none.get(), "");
 
   uint64_t count = 99;
   uint32_t *values = ZelText_getUtf32Values("a\xF0\x9F\x98\x80", &count);
@@ -88,15 +76,15 @@ TEST(TextUtf32, ConvertsBothWays) {
 TEST(TextFromPlatformStrings, ConvertsUtf16AndMacRoman) {
   const uint16_t units[] = {0x48, 0xE9, 0xD83D, 0xDE00};
   ZelUnicodeString string = {units, 4};
-  Held text(ZelText_makeFromCFString(&string));
-  EXPECT_STREQ(text.text(), "H\xC3\xA9\xF0\x9F\x98\x80");
+  ZelHeld<ZelText> text(ZelText_makeFromCFString(&string));
+  EXPECT_STREQ(text.get(), "H\xC3\xA9\xF0\x9F\x98\x80");
   ZelUnicodeString lone = {units + 2, 1};
-  Held broken(ZelText_makeFromCFString(&lone));
-  EXPECT_STREQ(broken.text(), "");
+  ZelHeld<ZelText> broken(ZelText_makeFromCFString(&lone));
+  EXPECT_STREQ(broken.get(), "");
   EXPECT_EQ(ZelText_makeFromCFString(nullptr), nullptr);
 
-  Held roman(ZelText_makeFromMacRoman("\x80 \xDB"));
-  EXPECT_STREQ(roman.text(), "\xC3\x84 \xE2\x82\xAC"); // Ä €
+  ZelHeld<ZelText> roman(ZelText_makeFromMacRoman("\x80 \xDB"));
+  EXPECT_STREQ(roman.get(), "\xC3\x84 \xE2\x82\xAC"); // Ä €
   EXPECT_EQ(ZelText_makeFromMacRoman(nullptr), nullptr);
 }
 
@@ -125,8 +113,8 @@ TEST(TextCase, ChangesCaseOfWordsAndSentences) {
       {"abc", static_cast<ZelTextCase>(9), "abc"},
   };
   for (const Case &c : cases) {
-    Held result(ZelText_changeCase(c.text, c.textCase));
-    EXPECT_STREQ(result.text(), c.expected) << show(c.text) << " " << c.textCase;
+    ZelHeld<ZelText> result(ZelText_changeCase(c.text, c.textCase));
+    EXPECT_STREQ(result.get(), c.expected) << show(c.text) << " " << c.textCase;
   }
   EXPECT_EQ(ZelText_changeCase(nullptr, ZelTextCase_Upper), nullptr);
 }
@@ -136,9 +124,9 @@ TEST(TextCase, AsciiLowercaseIgnoresTheProcessLocale) {
   std::string saved = previous ? previous : "C";
   if (!setlocale(LC_CTYPE, "tr_TR.UTF-8") && !setlocale(LC_CTYPE, "tr_TR"))
     GTEST_SKIP() << "no Turkish locale installed";
-  Held result(ZelText_changeCase("TITLE", ZelTextCase_Lower));
+  ZelHeld<ZelText> result(ZelText_changeCase("TITLE", ZelTextCase_Lower));
   setlocale(LC_CTYPE, saved.c_str());
-  EXPECT_STREQ(result.text(), "title");
+  EXPECT_STREQ(result.get(), "title");
 }
 
 } // namespace

@@ -14,19 +14,6 @@
 
 namespace {
 
-// Holds one reference to a text (or list) for the length of a test.
-class Held {
-public:
-  explicit Held(const void *value) : m_value(value) { ZelRetain(m_value); }
-  ~Held() { ZelRelease(m_value); }
-  Held(const Held &) = delete;
-  Held &operator=(const Held &) = delete;
-  ZelText text() const { return static_cast<ZelText>(m_value); }
-
-private:
-  const void *m_value;
-};
-
 std::string show(ZelText text) {
   return text ? std::string("\"") + text + "\"" : std::string("null");
 }
@@ -39,8 +26,8 @@ std::vector<std::string> splitParts(ZelText text, ZelText separator, bool includ
     *isNull = parts == nullptr;
   std::vector<std::string> out;
   for (uint64_t i = 0; parts && i < count; ++i) {
-    Held part(parts[i]);
-    out.push_back(part.text());
+    ZelHeld<ZelText> part(parts[i]);
+    out.push_back(part.get());
   }
   if (!parts) {
     EXPECT_EQ(count, 0u);
@@ -52,25 +39,25 @@ std::vector<std::string> splitParts(ZelText text, ZelText separator, bool includ
 const char *emoji = "\xF0\x9F\x98\x80"; // U+1F600, two UTF-16 units
 
 TEST(TextMaking, NullGivesTheEmptyTextAndMaxLengthStopsAtZero) {
-  Held empty(ZelText_make(nullptr));
-  ASSERT_NE(empty.text(), nullptr);
-  EXPECT_STREQ(empty.text(), "");
-  Held cut(ZelText_makeWithMaxLength("abcdef", 3));
-  EXPECT_STREQ(cut.text(), "abc");
-  Held zero(ZelText_makeWithMaxLength("ab\0cd", 5));
-  EXPECT_STREQ(zero.text(), "ab");
-  Held none(ZelText_makeWithMaxLength(nullptr, 4));
-  EXPECT_STREQ(none.text(), "");
+  ZelHeld<ZelText> empty(ZelText_make(nullptr));
+  ASSERT_NE(empty.get(), nullptr);
+  EXPECT_STREQ(empty.get(), "");
+  ZelHeld<ZelText> cut(ZelText_makeWithMaxLength("abcdef", 3));
+  EXPECT_STREQ(cut.get(), "abc");
+  ZelHeld<ZelText> zero(ZelText_makeWithMaxLength("ab\0cd", 5));
+  EXPECT_STREQ(zero.get(), "ab");
+  ZelHeld<ZelText> none(ZelText_makeWithMaxLength(nullptr, 4));
+  EXPECT_STREQ(none.get(), "");
 }
 
 TEST(TextAppend, SkipsNullAndInvalidItems) {
   EXPECT_EQ(ZelText_append(nullptr, 0), nullptr);
   ZelText items[] = {"a", nullptr, "\xFF", "b"};
-  Held joined(ZelText_append(items, 4));
-  EXPECT_STREQ(joined.text(), "ab");
+  ZelHeld<ZelText> joined(ZelText_append(items, 4));
+  EXPECT_STREQ(joined.get(), "ab");
   ZelText nothing[] = {nullptr, "\xC3"};
-  Held empty(ZelText_append(nothing, 2));
-  EXPECT_STREQ(empty.text(), "");
+  ZelHeld<ZelText> empty(ZelText_append(nothing, 2));
+  EXPECT_STREQ(empty.get(), "");
 }
 
 TEST(TextLength, CountsUtf16UnitsAndGivesZeroForInvalidText) {
@@ -107,30 +94,30 @@ TEST(TextSubstring, ClampsTheRange) {
       {"a\xF0\x9F\x98\x80z", 2, 2, "\xF0\x9F\x98\x80"},
   };
   for (const Case &c : cases) {
-    Held result(ZelText_substring(c.text, c.start, c.length));
-    EXPECT_STREQ(result.text(), c.expected) << show(c.text) << " " << c.start << " " << c.length;
+    ZelHeld<ZelText> result(ZelText_substring(c.text, c.start, c.length));
+    EXPECT_STREQ(result.get(), c.expected) << show(c.text) << " " << c.start << " " << c.length;
   }
 }
 
 TEST(TextTruncation, AddsAnEllipsisAtTheCut) {
-  Held text(ZelText_make("abcdef"));
-  Held end(ZelText_truncateWithEllipsis(text.text(), 3, ZelTextTruncation_end));
-  EXPECT_STREQ(end.text(), "abc\xE2\x80\xA6");
-  Held beginning(ZelText_truncateWithEllipsis(text.text(), 3, ZelTextTruncation_beginning));
-  EXPECT_STREQ(beginning.text(), "\xE2\x80\xA6"
+  ZelHeld<ZelText> text(ZelText_make("abcdef"));
+  ZelHeld<ZelText> end(ZelText_truncateWithEllipsis(text.get(), 3, ZelTextTruncation_end));
+  EXPECT_STREQ(end.get(), "abc\xE2\x80\xA6");
+  ZelHeld<ZelText> beginning(ZelText_truncateWithEllipsis(text.get(), 3, ZelTextTruncation_beginning));
+  EXPECT_STREQ(beginning.get(), "\xE2\x80\xA6"
                                  "def");
-  Held shortText(ZelText_make("abc"));
-  EXPECT_EQ(ZelText_truncateWithEllipsis(shortText.text(), 3, ZelTextTruncation_end), shortText.text());
-  Held fromNull(ZelText_truncateWithEllipsis(nullptr, 3, ZelTextTruncation_end));
-  EXPECT_STREQ(fromNull.text(), "");
-  Held negative(ZelText_truncateWithEllipsis(text.text(), -4, ZelTextTruncation_end));
-  EXPECT_STREQ(negative.text(), "\xE2\x80\xA6");
+  ZelHeld<ZelText> shortText(ZelText_make("abc"));
+  EXPECT_EQ(ZelText_truncateWithEllipsis(shortText.get(), 3, ZelTextTruncation_end), shortText.get());
+  ZelHeld<ZelText> fromNull(ZelText_truncateWithEllipsis(nullptr, 3, ZelTextTruncation_end));
+  EXPECT_STREQ(fromNull.get(), "");
+  ZelHeld<ZelText> negative(ZelText_truncateWithEllipsis(text.get(), -4, ZelTextTruncation_end));
+  EXPECT_STREQ(negative.get(), "\xE2\x80\xA6");
   // A cut inside a surrogate pair keeps the character whole by keeping one unit fewer.
   std::string emojis = std::string(emoji) + emoji;
-  Held pairEnd(ZelText_truncateWithEllipsis(emojis.c_str(), 3, ZelTextTruncation_end));
-  EXPECT_EQ(std::string(pairEnd.text()), std::string(emoji) + "\xE2\x80\xA6");
-  Held pairBeginning(ZelText_truncateWithEllipsis(emojis.c_str(), 3, ZelTextTruncation_beginning));
-  EXPECT_EQ(std::string(pairBeginning.text()), "\xE2\x80\xA6" + std::string(emoji));
+  ZelHeld<ZelText> pairEnd(ZelText_truncateWithEllipsis(emojis.c_str(), 3, ZelTextTruncation_end));
+  EXPECT_EQ(std::string(pairEnd.get()), std::string(emoji) + "\xE2\x80\xA6");
+  ZelHeld<ZelText> pairBeginning(ZelText_truncateWithEllipsis(emojis.c_str(), 3, ZelTextTruncation_beginning));
+  EXPECT_EQ(std::string(pairBeginning.get()), "\xE2\x80\xA6" + std::string(emoji));
 }
 
 TEST(TextTrim, DropsAsciiWhitespaceAtBothEnds) {
@@ -139,8 +126,8 @@ TEST(TextTrim, DropsAsciiWhitespaceAtBothEnds) {
       {"\xC2\xA0x\xC2\xA0", "\xC2\xA0x\xC2\xA0"}, // no-break spaces are not ASCII whitespace
   };
   for (const auto &[text, expected] : cases) {
-    Held result(ZelText_trim(text));
-    EXPECT_STREQ(result.text(), expected) << show(text);
+    ZelHeld<ZelText> result(ZelText_trim(text));
+    EXPECT_STREQ(result.get(), expected) << show(text);
   }
   EXPECT_EQ(ZelText_trim(nullptr), nullptr);
 }
@@ -170,7 +157,7 @@ TEST(TextSearch, FindsOverlappingOccurrences) {
     EXPECT_EQ(ZelText_findLastOccurrence(c.text, c.pattern), c.last) << show(c.text) << show(c.pattern);
     ZelList_ZelInteger all = ZelText_findOccurrences(c.text, c.pattern);
     EXPECT_EQ(all == nullptr, c.allIsNull) << show(c.text) << show(c.pattern);
-    Held hold(all);
+    ZelRetainGuard hold(all);
     std::vector<int64_t> positions;
     for (uint64_t i = 1; i <= ZelListGetCount_ZelInteger(all); ++i)
       positions.push_back(ZelListGetValue_ZelInteger(all, i));
@@ -196,8 +183,8 @@ TEST(TextReplace, ReplacesEveryCanonicalOccurrence) {
       {"a&b<c", "&", "&amp;", "a&amp;b<c"},
   };
   for (const Case &c : cases) {
-    Held result(ZelText_replace(c.text, c.find, c.replacement));
-    EXPECT_STREQ(result.text(), c.expected) << show(c.text) << show(c.find);
+    ZelHeld<ZelText> result(ZelText_replace(c.text, c.find, c.replacement));
+    EXPECT_STREQ(result.get(), c.expected) << show(c.text) << show(c.find);
   }
   ZelText text = "abc";
   EXPECT_EQ(ZelText_replace(nullptr, "a", "b"), nullptr);
@@ -212,8 +199,8 @@ TEST(TextInsertAndRemove, ClampPositions) {
     const char *expected;
   } inserts[] = {{2, "aXbc"}, {4, "abcX"}, {0, "Xabc"}, {1, "Xabc"}, {-5, "Xabc"}, {3, "abXc"}, {99, "abcX"}};
   for (const Case &c : inserts) {
-    Held result(ZelText_insert("abc", c.position, "X"));
-    EXPECT_STREQ(result.text(), c.expected) << c.position;
+    ZelHeld<ZelText> result(ZelText_insert("abc", c.position, "X"));
+    EXPECT_STREQ(result.get(), c.expected) << c.position;
   }
   ZelText text = "abc";
   EXPECT_EQ(ZelText_insert(text, 2, nullptr), text);
@@ -228,8 +215,8 @@ TEST(TextInsertAndRemove, ClampPositions) {
       {"abcdef", 2, 0, "abcdef"}, {"abcdef", -1, 2, "abcdef"}, {nullptr, 1, 1, ""},
   };
   for (const RemoveCase &c : removals) {
-    Held result(ZelText_removeAt(c.text, c.start, c.length));
-    EXPECT_STREQ(result.text(), c.expected) << show(c.text) << " " << c.start << " " << c.length;
+    ZelHeld<ZelText> result(ZelText_removeAt(c.text, c.start, c.length));
+    EXPECT_STREQ(result.get(), c.expected) << show(c.text) << " " << c.start << " " << c.length;
   }
 }
 
@@ -260,11 +247,11 @@ TEST(TextSplit, KeepsOrDropsEmptyParts) {
 TEST(TextJoin, KeepsSeparatorsOfNullItemsOnlyWithEmptyParts) {
   auto join = [](std::vector<ZelText> items, bool includeEmptyParts) {
     ZelList_ZelText list = ZelListCreate_ZelText();
-    Held hold(list);
+    ZelRetainGuard hold(list);
     for (ZelText item : items)
       ZelListAppendValue_ZelText(list, item ? ZelText_make(item) : nullptr);
-    Held joined(ZelText_appendWithSeparator(list, ",", includeEmptyParts));
-    return show(joined.text());
+    ZelHeld<ZelText> joined(ZelText_appendWithSeparator(list, ",", includeEmptyParts));
+    return show(joined.get());
   };
   EXPECT_EQ(join({"a", "", "b"}, true), "\"a,,b\"");
   EXPECT_EQ(join({"a", "", "b"}, false), "\"a,b\"");
@@ -281,12 +268,12 @@ TEST(TextSplitAndJoin, GiveTheTextBack) {
       uint64_t count = 0;
       ZelText *parts = ZelText_split(text, separator, true, &count);
       ZelList_ZelText list = ZelListCreate_ZelText();
-      Held hold(list);
+      ZelRetainGuard hold(list);
       for (uint64_t i = 0; i < count; ++i)
         ZelListAppendValue_ZelText(list, parts[i]);
       free(parts);
-      Held joined(ZelText_appendWithSeparator(list, separator, true));
-      EXPECT_STREQ(joined.text(), text) << show(text) << show(separator);
+      ZelHeld<ZelText> joined(ZelText_appendWithSeparator(list, separator, true));
+      EXPECT_STREQ(joined.get(), text) << show(text) << show(separator);
     }
   }
 }
@@ -330,14 +317,14 @@ TEST(TextSummary, EscapesAndTruncates) {
   EXPECT_EQ(summary(nullptr), "<code>&#0;</code>");
   EXPECT_EQ(summary(""), "<code>&#0;</code>");
   EXPECT_EQ(summary("<\xCC\xB8"), "<code>&lt;\xCC\xB8</code>"); // a "<" with a combining mark
-  Held longText(ZelText_make(std::string(2000, 'x').c_str()));
-  EXPECT_EQ(summary(longText.text()), "<code>" + std::string(1024, 'x') + "\xE2\x80\xA6</code>");
+  ZelHeld<ZelText> longText(ZelText_make(std::string(2000, 'x').c_str()));
+  EXPECT_EQ(summary(longText.get()), "<code>" + std::string(1024, 'x') + "\xE2\x80\xA6</code>");
 }
 
 TEST(TextFamily, ReadsAndWritesJsonStrings) {
-  Held slash(ZelText_makeFromString("\"a/b\""));
-  EXPECT_STREQ(slash.text(), "a/b");
-  char *string = ZelText_getString(slash.text());
+  ZelHeld<ZelText> slash(ZelText_makeFromString("\"a/b\""));
+  EXPECT_STREQ(slash.get(), "a/b");
+  char *string = ZelText_getString(slash.get());
   EXPECT_STREQ(string, "\"a\\/b\"");
   free(string);
   char *null = ZelText_getString(nullptr);
