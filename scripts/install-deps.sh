@@ -12,7 +12,7 @@ packages=(
   libxrandr-dev libxkbcommon-x11-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   fontconfig fonts-lato fonts-liberation2 fonts-dejavu-core
-  xvfb xauth xdotool openbox imagemagick xclip x11-utils
+  xvfb xauth xdotool openbox imagemagick xclip x11-utils x11-xserver-utils hwdata
 )
 
 sudo_cmd=()
