@@ -1,0 +1,131 @@
+#include "ZelMovieWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> run(const std::string &command) {
+  FILE *pipe = popen(command.c_str(), "r");
+  if (!pipe)
+    return std::nullopt;
+  std::string out;
+  std::array<char, 4096> buffer{};
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+    out.append(buffer.data(), n);
+  if (pclose(pipe) != 0)
+    return std::nullopt;
+  return out;
+}
+
+// Frame i of a known animation: a dark blue background with a light square moving right.
+std::vector<uint8_t> frameOf(int i, int width, int height) {
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      uint8_t *p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+      const bool square = x >= 10 + i && x < 40 + i && y >= 20 && y < 50;
+      p[0] = square ? 230 : 120; // blue
+      p[1] = square ? 230 : 40;  // green
+      p[2] = square ? 230 : 20;  // red
+      p[3] = 255;
+    }
+  return pixels;
+}
+
+class MovieWriter : public testing::Test {
+protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("brisquel-movie-" + std::to_string(getpid()));
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+  fs::path folder_;
+};
+
+TEST_F(MovieWriter, WritesOneH264TrackAtSixtiethsOfASecondPaddedToEvenSizes) {
+  constexpr int width = 101, height = 75;
+  const fs::path movie = folder_ / "animation.mov";
+  auto writer = ZelMovieWriter::open(movie.string(), width, height);
+  ASSERT_TRUE(writer);
+  for (int i = 0; i < 30; ++i) {
+    std::vector<uint8_t> frame = frameOf(i, width, height);
+    ASSERT_TRUE(writer->append(frame.data(), width * 4, i)) << i;
+  }
+  ASSERT_TRUE(writer->finish());
+
+  auto probe = run("ffprobe -v error -select_streams v -show_entries stream=codec_name,width,height,time_base "
+                   "-show_entries format=duration,nb_streams -of default=noprint_wrappers=1 '" +
+                   movie.string() + "'");
+  ASSERT_TRUE(probe);
+  EXPECT_NE(probe->find("codec_name=h264"), std::string::npos) << *probe;
+  EXPECT_NE(probe->find("width=102"), std::string::npos) << *probe;
+  EXPECT_NE(probe->find("height=76"), std::string::npos) << *probe;
+  EXPECT_NE(probe->find("time_base=1/60"), std::string::npos) << *probe;
+  EXPECT_NE(probe->find("nb_streams=1"), std::string::npos) << *probe;
+  const size_t at = probe->find("duration=");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NEAR(std::stod(probe->substr(at + 9)), 0.5, 0.05) << *probe;
+
+  // The first frame decodes to what was drawn, within the compression's error.
+  auto decoded = run("ffmpeg -v error -i '" + movie.string() + "' -frames:v 1 -f rawvideo -pix_fmt bgra -");
+  ASSERT_TRUE(decoded);
+  ASSERT_EQ(decoded->size(), 102u * 76 * 4);
+  std::vector<uint8_t> drawn = frameOf(0, width, height);
+  double error = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      for (int c = 0; c < 3; ++c)
+        error += std::abs(static_cast<uint8_t>((*decoded)[(static_cast<size_t>(y) * 102 + x) * 4 + c]) -
+                          drawn[(static_cast<size_t>(y) * width + x) * 4 + c]);
+  EXPECT_LT(error / (width * height * 3), 8.0);
+  // The padding column is black in brightness (its colour is shared with the column beside it).
+  int padding = 0;
+  for (int c = 0; c < 3; ++c)
+    padding += static_cast<uint8_t>((*decoded)[(10 * 102 + 101) * 4 + c]);
+  EXPECT_LT(padding, 120);
+}
+
+TEST_F(MovieWriter, RefusesTimesThatDontIncrease) {
+  auto writer = ZelMovieWriter::open((folder_ / "m.mov").string(), 16, 16);
+  ASSERT_TRUE(writer);
+  std::vector<uint8_t> frame = frameOf(0, 16, 16);
+  EXPECT_TRUE(writer->append(frame.data(), 64, 0));
+  EXPECT_FALSE(writer->append(frame.data(), 64, 0));
+  EXPECT_TRUE(writer->append(frame.data(), 64, 1));
+  EXPECT_TRUE(writer->finish());
+  EXPECT_FALSE(writer->append(frame.data(), 64, 2));
+}
+
+TEST_F(MovieWriter, NeverWritesOverAFileOrThroughALink) {
+  const fs::path existing = folder_ / "existing.mov";
+  std::ofstream(existing) << "keep";
+  EXPECT_FALSE(ZelMovieWriter::open(existing.string(), 16, 16));
+  const fs::path link = folder_ / "link.mov";
+  fs::create_symlink(folder_ / "target.mov", link);
+  EXPECT_FALSE(ZelMovieWriter::open(link.string(), 16, 16));
+  EXPECT_FALSE(fs::exists(folder_ / "target.mov"));
+  std::ifstream in(existing);
+  std::string kept;
+  in >> kept;
+  EXPECT_EQ(kept, "keep");
+}
+
+TEST_F(MovieWriter, RefusesSizesItCantRecord) {
+  for (auto [w, h] : {std::pair{0, 10}, {10, 0}, {-4, 4}, {20000, 10}})
+    EXPECT_FALSE(ZelMovieWriter::open((folder_ / "s.mov").string(), w, h)) << w << "x" << h;
+}
+
+} // namespace
