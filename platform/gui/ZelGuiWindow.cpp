@@ -1,0 +1,585 @@
+#include "ZelGuiWindow.h"
+
+#include "ZelGuiContentView.h"
+#include "ZelGuiMenu.h"
+#include "ZelGuiWindowX11.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QLayout>
+#include <QMessageBox>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+namespace {
+
+// A window that moved within this long is taken to be dragged by the user.
+constexpr int moveSettleMilliseconds = 250;
+
+ZelGuiRect toRect(const QRect &r) {
+  return {double(r.x()), double(r.y()), double(r.width()), double(r.height())};
+}
+
+QRect toQRect(const ZelGuiRect &r) {
+  return QRect(qRound(r.x), qRound(r.y), qRound(r.width), qRound(r.height));
+}
+
+} // namespace
+
+class ZelGuiWindowPrivate : public QObject, public QAbstractNativeEventFilter {
+public:
+  class MainWindow : public QMainWindow {
+  public:
+    explicit MainWindow(ZelGuiWindowPrivate &owner) : m_owner(owner) {}
+
+  protected:
+    void closeEvent(QCloseEvent *event) override {
+      // The window has no close button; a request from the window manager is refused.
+      if (!m_owner.m_closing) {
+        event->ignore();
+        return;
+      }
+      QMainWindow::closeEvent(event);
+    }
+    void resizeEvent(QResizeEvent *event) override {
+      QMainWindow::resizeEvent(event);
+      m_owner.applyAspectHint();
+    }
+    void moveEvent(QMoveEvent *event) override {
+      QMainWindow::moveEvent(event);
+      m_owner.windowMoved();
+    }
+    void changeEvent(QEvent *event) override {
+      QMainWindow::changeEvent(event);
+      if (event->type() == QEvent::ActivationChange && m_owner.m_handlers.activationChanged)
+        m_owner.m_handlers.activationChanged(isActiveWindow());
+    }
+
+  private:
+    ZelGuiWindowPrivate &m_owner;
+  };
+
+  class ContentResizeWatcher : public QObject {
+  public:
+    explicit ContentResizeWatcher(ZelGuiWindowPrivate &owner) : m_owner(owner) {}
+    bool eventFilter(QObject *watched, QEvent *event) override {
+      if (watched == m_owner.m_view && event->type() == QEvent::Resize && m_owner.m_handlers.resized)
+        m_owner.m_handlers.resized();
+      return false;
+    }
+
+  private:
+    ZelGuiWindowPrivate &m_owner;
+  };
+
+  ZelGuiWindowPrivate(double width, double height, double minimum, ZelGuiWindowHandlers handlers)
+      : m_handlers(std::move(handlers)), m_minimum(minimum), m_resizeWatcher(*this) {
+    m_window = new MainWindow(*this);
+    m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_window->setAttribute(Qt::WA_QuitOnClose, false);
+    m_window->setAcceptDrops(true);
+    m_view = new ZelGuiContentView(m_handlers, m_window);
+    m_view->setMinimumSize(qRound(minimum), qRound(minimum));
+    m_window->setCentralWidget(m_view);
+    m_menu = new ZelGuiMenu(m_window->menuBar(), m_window);
+    m_view->installEventFilter(&m_resizeWatcher);
+    m_window->setWindowFlags(normalFlags());
+    m_moveSettle.setSingleShot(true);
+    m_moveSettle.setInterval(moveSettleMilliseconds);
+    QObject::connect(&m_moveSettle, &QTimer::timeout, this, [this] {
+      if (!m_leftDown && m_handlers.dragEnded)
+        m_handlers.dragEnded();
+    });
+    qApp->installEventFilter(this);
+    qApp->installNativeEventFilter(this);
+
+    QScreen *primary = QGuiApplication::primaryScreen();
+    QPoint origin = primary ? primary->geometry().topLeft() : QPoint(0, 0);
+    m_window->move(origin);
+    setContentSize(width, height);
+    // The native window exists from here on, so its id and screen are known before it shows.
+    m_window->winId();
+    if (QWindow *handle = m_window->windowHandle())
+      QObject::connect(handle, &QWindow::screenChanged, this, [this](QScreen *) {
+        if (m_handlers.screenChanged)
+          m_handlers.screenChanged();
+      });
+    m_view->setViewport({0, 0, m_view->width() * double(dpr()), m_view->height() * double(dpr())});
+  }
+
+  ~ZelGuiWindowPrivate() override {
+    qApp->removeNativeEventFilter(this);
+    qApp->removeEventFilter(this);
+    m_closing = true;
+    delete m_fade.data();
+    delete m_window;
+  }
+
+  Qt::WindowFlags normalFlags() const {
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint;
+    if (m_zoomButton)
+      flags |= Qt::WindowMaximizeButtonHint;
+    if (m_level > 0)
+      flags |= Qt::WindowStaysOnTopHint;
+    else if (m_level < 0)
+      flags |= Qt::WindowStaysOnBottomHint;
+    return flags;
+  }
+
+  void setFlags(Qt::WindowFlags flags) {
+    if (m_window->windowFlags() == flags)
+      return;
+    bool visible = m_window->isVisible();
+    QRect geometry = m_window->geometry();
+    m_window->setWindowFlags(flags);
+    m_window->setGeometry(geometry);
+    if (visible && !m_closing)
+      m_window->show();
+    applyAspectHint();
+  }
+
+  int dpr() const {
+    int ratio = qRound(m_view->devicePixelRatioF());
+    return ratio < 1 ? 1 : ratio;
+  }
+
+  // The difference between the window's and the content's size (the menu bar).
+  QSize chrome() const {
+    if (QLayout *layout = m_window->layout())
+      layout->activate();
+    return m_window->size() - m_view->size();
+  }
+
+  void setContentSize(double width, double height) {
+    QSize extra = chrome();
+    QSize size(qRound(width), qRound(height));
+    if (!m_resizable)
+      m_view->setFixedSize(size);
+    m_window->resize(size + extra);
+    if (QLayout *layout = m_window->layout())
+      layout->activate();
+  }
+
+  ZelGuiRect contentRect() const {
+    QPoint topLeft = m_view->mapToGlobal(QPoint(0, 0));
+    return {double(topLeft.x()), double(topLeft.y()), double(m_view->width()), double(m_view->height())};
+  }
+
+  void setContentOrigin(double x, double y) {
+    QPoint content = m_view->mapToGlobal(QPoint(0, 0));
+    QPoint frame = m_window->frameGeometry().topLeft();
+    m_window->move(QPoint(qRound(x), qRound(y)) - (content - frame));
+  }
+
+  void windowMoved() {
+    if (m_handlers.moved)
+      m_handlers.moved();
+    m_moveSettle.start();
+  }
+
+  uint32_t windowId() const { return ZelGuiX11::connection() ? uint32_t(m_window->winId()) : 0; }
+
+  uint32_t menuBarHeight() const {
+    return m_window->menuBar()->isVisible() ? uint32_t(m_window->menuBar()->height()) : 0;
+  }
+
+  void applyAspectHint() {
+    if (!m_aspectWidth || !m_aspectHeight)
+      return;
+    uint32_t window = windowId();
+    if (!window)
+      return;
+    uint32_t w = 0, h = 0, base = 0;
+    if (ZelGuiX11::readAspectHint(window, &w, &h, &base) && w == m_aspectWidth && h == m_aspectHeight &&
+        base == menuBarHeight())
+      return;
+    ZelGuiX11::writeAspectHint(window, m_aspectWidth, m_aspectHeight, menuBarHeight());
+  }
+
+  // Application-wide: the left button's state in any of the application's windows.
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+      auto *mouse = static_cast<QMouseEvent *>(event);
+      if (mouse->button() == Qt::LeftButton) {
+        bool wasDown = m_leftDown;
+        m_leftDown = event->type() == QEvent::MouseButtonPress;
+        if (wasDown && !m_leftDown && m_handlers.dragEnded)
+          m_handlers.dragEnded();
+      }
+    }
+    return false;
+  }
+
+  // X events of this window: the window manager's full-screen state and Qt's rewrites of the
+  // size hints.
+  bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override {
+    if (type != "xcb_generic_event_t")
+      return false;
+    auto *event = static_cast<xcb_generic_event_t *>(message);
+    if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY)
+      return false;
+    auto *property = reinterpret_cast<xcb_property_notify_event_t *>(event);
+    uint32_t window = windowId();
+    if (!window || property->window != window)
+      return false;
+    if (property->atom == XCB_ATOM_WM_NORMAL_HINTS) {
+      // Re-applied after Qt's own write has been handled.
+      QMetaObject::invokeMethod(this, [this] { applyAspectHint(); }, Qt::QueuedConnection);
+    } else if (property->atom == netWmState()) {
+      bool fullScreen = ZelGuiX11::windowStateIsFullScreen(window);
+      if (fullScreen != m_wmFullScreen) {
+        m_wmFullScreen = fullScreen;
+        QMetaObject::invokeMethod(
+            this,
+            [this, fullScreen] {
+              if (m_handlers.windowManagerFullScreenChanged)
+                m_handlers.windowManagerFullScreenChanged(fullScreen);
+            },
+            Qt::QueuedConnection);
+      }
+    }
+    return false;
+  }
+
+  uint32_t netWmState() {
+    if (!m_netWmState)
+      m_netWmState = ZelGuiX11::atom("_NET_WM_STATE");
+    return m_netWmState;
+  }
+
+  ZelGuiWindowHandlers m_handlers;
+  double m_minimum;
+  MainWindow *m_window = nullptr;
+  ZelGuiContentView *m_view = nullptr;
+  ZelGuiMenu *m_menu = nullptr;
+  ContentResizeWatcher m_resizeWatcher;
+  QTimer m_moveSettle;
+  QPointer<QPropertyAnimation> m_fade;
+  bool m_closing = false;
+  bool m_closed = false;
+  bool m_leftDown = false;
+  bool m_kiosk = false;
+  bool m_wmFullScreen = false;
+  bool m_resizable = true;
+  bool m_zoomButton = true;
+  bool m_menuBarVisible = true;
+  int m_level = 0;
+  uint32_t m_aspectWidth = 0;
+  uint32_t m_aspectHeight = 0;
+  uint32_t m_netWmState = 0;
+};
+
+ZelGuiWindow::ZelGuiWindow(double contentWidth, double contentHeight, double minimumContent,
+                           ZelGuiWindowHandlers handlers)
+    : m_private(std::make_unique<ZelGuiWindowPrivate>(contentWidth, contentHeight, minimumContent, std::move(handlers))) {}
+
+ZelGuiWindow::~ZelGuiWindow() = default;
+
+void ZelGuiWindow::show() {
+  if (m_private->m_closed)
+    return;
+  m_private->m_window->show();
+  m_private->m_window->raise();
+  m_private->m_window->activateWindow();
+  m_private->m_view->setFocus();
+  m_private->applyAspectHint();
+}
+
+void ZelGuiWindow::close() {
+  if (m_private->m_closed)
+    return;
+  m_private->m_closing = true;
+  m_private->m_closed = true;
+  if (m_private->m_fade)
+    m_private->m_fade->stop();
+  m_private->m_window->close();
+}
+
+bool ZelGuiWindow::isClosed() const {
+  return m_private->m_closed;
+}
+
+bool ZelGuiWindow::isVisible() const {
+  return m_private->m_window->isVisible();
+}
+
+void ZelGuiWindow::setTitle(const std::string &title) {
+  m_private->m_window->setWindowTitle(QString::fromStdString(title));
+}
+
+std::string ZelGuiWindow::title() const {
+  return m_private->m_window->windowTitle().toStdString();
+}
+
+void ZelGuiWindow::setOpacity(double opacity) {
+  m_private->m_window->setWindowOpacity(opacity);
+}
+
+double ZelGuiWindow::opacity() const {
+  return m_private->m_window->windowOpacity();
+}
+
+void ZelGuiWindow::fadeTo(double target, double seconds, std::function<void()> done) {
+  if (m_private->m_fade) {
+    QObject::disconnect(m_private->m_fade, nullptr, nullptr, nullptr);
+    m_private->m_fade->stop();
+    m_private->m_fade->deleteLater();
+  }
+  auto *fade = new QPropertyAnimation(m_private->m_window, "windowOpacity", m_private.get());
+  fade->setDuration(qMax(0, qRound(seconds * 1000)));
+  fade->setStartValue(m_private->m_window->windowOpacity());
+  fade->setEndValue(target);
+  QObject::connect(fade, &QPropertyAnimation::finished, fade, [fade, done = std::move(done)] {
+    fade->deleteLater();
+    if (done)
+      done();
+  });
+  m_private->m_fade = fade;
+  fade->start();
+}
+
+ZelGuiRect ZelGuiWindow::contentRect() const {
+  return m_private->contentRect();
+}
+
+ZelGuiRect ZelGuiWindow::frameRect() const {
+  return toRect(m_private->m_window->frameGeometry());
+}
+
+void ZelGuiWindow::setContentRect(const ZelGuiRect &rect) {
+  m_private->setContentSize(rect.width, rect.height);
+  m_private->setContentOrigin(rect.x, rect.y);
+}
+
+void ZelGuiWindow::setContentSize(double width, double height) {
+  m_private->setContentSize(width, height);
+}
+
+void ZelGuiWindow::setContentOrigin(double x, double y) {
+  m_private->setContentOrigin(x, y);
+}
+
+ZelGuiRect ZelGuiWindow::screenGeometry() const {
+  QScreen *screen = m_private->m_window->screen();
+  return screen ? toRect(screen->geometry()) : ZelGuiRect{};
+}
+
+ZelGuiRect ZelGuiWindow::screenAvailableGeometry() const {
+  QScreen *screen = m_private->m_window->screen();
+  return screen ? toRect(screen->availableGeometry()) : ZelGuiRect{};
+}
+
+std::string ZelGuiWindow::screenName() const {
+  QScreen *screen = m_private->m_window->screen();
+  return screen ? screen->name().toStdString() : std::string();
+}
+
+bool ZelGuiWindow::findScreen(const std::string &name, ZelGuiRect *geometry, ZelGuiRect *available) {
+  for (QScreen *screen : QGuiApplication::screens()) {
+    if (screen->name().toStdString() != name)
+      continue;
+    if (geometry)
+      *geometry = toRect(screen->geometry());
+    if (available)
+      *available = toRect(screen->availableGeometry());
+    return true;
+  }
+  return false;
+}
+
+ZelGuiRect ZelGuiWindow::primaryScreenGeometry() {
+  QScreen *primary = QGuiApplication::primaryScreen();
+  return primary ? toRect(primary->geometry()) : ZelGuiRect{};
+}
+
+int ZelGuiWindow::devicePixelRatio() const {
+  return m_private->dpr();
+}
+
+bool ZelGuiWindow::hasWindowManagerFullScreen() const {
+  return ZelGuiX11::hasFullScreenWindowManager();
+}
+
+void ZelGuiWindow::setWindowManagerFullScreen(bool fullScreen) {
+  if (fullScreen)
+    m_private->m_window->showFullScreen();
+  else
+    m_private->m_window->showNormal();
+}
+
+bool ZelGuiWindow::isWindowManagerFullScreen() const {
+  return m_private->m_wmFullScreen;
+}
+
+void ZelGuiWindow::setKiosk(bool kiosk, const ZelGuiRect &geometry) {
+  m_private->m_kiosk = kiosk;
+  if (kiosk) {
+    m_private->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    m_private->m_window->setGeometry(toQRect(geometry));
+  } else {
+    m_private->setFlags(m_private->normalFlags());
+  }
+  if (QLayout *layout = m_private->m_window->layout())
+    layout->activate();
+}
+
+bool ZelGuiWindow::isKiosk() const {
+  return m_private->m_kiosk;
+}
+
+void ZelGuiWindow::setMenuBarVisible(bool visible) {
+  m_private->m_menuBarVisible = visible;
+  m_private->m_window->menuBar()->setVisible(visible);
+  if (QLayout *layout = m_private->m_window->layout())
+    layout->activate();
+  m_private->applyAspectHint();
+}
+
+bool ZelGuiWindow::isMenuBarVisible() const {
+  return m_private->m_menuBarVisible;
+}
+
+void ZelGuiWindow::setAspectLock(uint32_t width, uint32_t height) {
+  m_private->m_aspectWidth = width && height ? width : 0;
+  m_private->m_aspectHeight = width && height ? height : 0;
+  if (uint32_t window = m_private->windowId()) {
+    if (m_private->m_aspectWidth)
+      m_private->applyAspectHint();
+    else
+      ZelGuiX11::writeAspectHint(window, 0, 0, 0);
+  }
+}
+
+bool ZelGuiWindow::readAspectLockHint(uint32_t *width, uint32_t *height) const {
+  return ZelGuiX11::readAspectHint(m_private->windowId(), width, height, nullptr);
+}
+
+void ZelGuiWindow::setResizable(bool resizable) {
+  if (m_private->m_resizable == resizable)
+    return;
+  m_private->m_resizable = resizable;
+  ZelGuiContentView *view = m_private->m_view;
+  if (resizable) {
+    view->setMinimumSize(qRound(m_private->m_minimum), qRound(m_private->m_minimum));
+    view->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  } else {
+    view->setFixedSize(view->size());
+  }
+}
+
+bool ZelGuiWindow::isResizable() const {
+  return m_private->m_resizable;
+}
+
+void ZelGuiWindow::setZoomButton(bool enabled) {
+  m_private->m_zoomButton = enabled;
+  if (!m_private->m_kiosk)
+    m_private->setFlags(m_private->normalFlags());
+}
+
+void ZelGuiWindow::setLevel(int level) {
+  m_private->m_level = level;
+  if (!m_private->m_kiosk)
+    m_private->setFlags(m_private->normalFlags());
+}
+
+int ZelGuiWindow::level() const {
+  return m_private->m_level;
+}
+
+void ZelGuiWindow::setCursor(int cursor) {
+  m_private->m_view->setCursorKind(cursor);
+}
+
+void ZelGuiWindow::minimize() {
+  m_private->m_window->showMinimized();
+}
+
+void ZelGuiWindow::zoom() {
+  if (m_private->m_window->isMaximized())
+    m_private->m_window->showNormal();
+  else
+    m_private->m_window->showMaximized();
+}
+
+void ZelGuiWindow::cycleWindows() {
+  QList<QWidget *> windows;
+  for (QWidget *widget : QApplication::topLevelWidgets())
+    if (widget->isVisible() && widget->isWindow())
+      windows.append(widget);
+  if (windows.size() < 2)
+    return;
+  qsizetype current = windows.indexOf(QApplication::activeWindow());
+  QWidget *next = windows[(current + 1) % windows.size()];
+  next->raise();
+  next->activateWindow();
+}
+
+bool ZelGuiWindow::isBeingDragged() const {
+  return m_private->m_leftDown || m_private->m_moveSettle.isActive();
+}
+
+void ZelGuiWindow::focusContent() {
+  m_private->m_view->setFocus();
+}
+
+void ZelGuiWindow::showPixels(const ZelGuiPixels &pixels, const ZelGuiRect &viewport) {
+  m_private->m_view->showPixels(pixels, viewport);
+}
+
+ZelGuiRect ZelGuiWindow::viewport() const {
+  return m_private->m_view->viewport();
+}
+
+void ZelGuiWindow::setViewport(const ZelGuiRect &viewport) {
+  m_private->m_view->setViewport(viewport);
+}
+
+uint64_t ZelGuiWindow::paintCount() const {
+  return m_private->m_view->paintCount();
+}
+
+uint32_t ZelGuiWindow::nativeWindowId() const {
+  return m_private->windowId();
+}
+
+void *ZelGuiWindow::topLevelWidget() const {
+  return m_private->m_window;
+}
+
+void *ZelGuiWindow::contentWidget() const {
+  return m_private->m_view;
+}
+
+bool ZelGuiWindow::askSavePath(const std::string &title, const std::string &nameLabel, const std::string &prompt,
+                               const std::string &suffix, const std::string &proposedName, std::string *path) {
+  QFileDialog dialog(m_private->m_window, QString::fromStdString(title));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setLabelText(QFileDialog::FileName, QString::fromStdString(nameLabel));
+  dialog.setLabelText(QFileDialog::Accept, QString::fromStdString(prompt));
+  dialog.setNameFilter(QString("*.%1").arg(QString::fromStdString(suffix)));
+  dialog.setDefaultSuffix(QString::fromStdString(suffix));
+  dialog.selectFile(QString::fromStdString(proposedName));
+  dialog.setWindowModality(Qt::WindowModal);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return false;
+  if (path)
+    *path = dialog.selectedFiles().first().toStdString();
+  return true;
+}
+
+void ZelGuiWindow::showAlert(const std::string &message) {
+  QMessageBox::critical(m_private->m_window, QString(), QString::fromStdString(message));
+}

@@ -1,0 +1,198 @@
+// The graphics window's platform side: a top-level Qt window with the application menu bar
+// above a content area that shows the pixels it is handed, 1:1. The window logic (titles,
+// full-screen rules, properties, triggers) lives above this header and sees no Qt type.
+//
+// Coordinates are Qt's global logical coordinates (points): origin at the top-left of the X
+// root window, y downwards. Pixel rectangles (viewports) count backing pixels from the content
+// area's bottom-left corner, y upwards, as the drawing code does.
+//
+// Everything here runs on the main thread, except showPixels and viewport, which any thread
+// may call. Without an X server (the offscreen platform) the X-only operations (window-manager
+// full screen, the aspect lock in the size hints) do nothing, and their queries say so.
+//
+// No Linux source exists for trackpad touch lists or force-click pressure stages: the content
+// area reports pinches and swipes as Qt delivers them (XInput 2.4 gestures), never touches.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+struct ZelGuiRect {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+  bool operator==(const ZelGuiRect &) const = default;
+};
+
+// A CPU image to show: BGRA, 8 bits per channel, rows bytesPerRow apart; alpha is ignored (the
+// window is opaque). Borrowed for the duration of the call.
+struct ZelGuiPixels {
+  const uint8_t *bgra = nullptr;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t bytesPerRow = 0;
+  // Row 0 is the bottom row (GL order), as shared-memory surfaces hold them.
+  bool bottomUp = true;
+};
+
+// The cursor kinds the content area shows (the cursor type's values); any other value gives
+// the platform's default cursor.
+enum class ZelGuiCursor : int {
+  None = 0,
+  Pointer = 1,
+  Crosshair = 2,
+  HandOpen = 3,
+  HandClosed = 4,
+  IBeam = 5,
+  Circle = 6,
+};
+
+// What the window tells its owner, on the main thread. Any handler may be empty.
+struct ZelGuiWindowHandlers {
+  // The content area's size changed (by the user, the window manager or the window itself).
+  std::function<void()> resized;
+  // The window moved.
+  std::function<void()> moved;
+  // The window manager reports the window entered (true) or left (false) its full-screen state.
+  std::function<void(bool)> windowManagerFullScreenChanged;
+  // Escape was pressed in the window.
+  std::function<void()> escapePressed;
+  // The window became (true) or stopped being (false) the active window.
+  std::function<void(bool)> activationChanged;
+  // The left button was released, or the window stopped moving, after a drag of the window.
+  std::function<void()> dragEnded;
+  // A pinch's magnification step, and a swipe's horizontal delta.
+  std::function<void(double)> zoomed;
+  std::function<void(double)> swiped;
+  // The window moved to another screen (its device pixel ratio may have changed).
+  std::function<void()> screenChanged;
+};
+
+class ZelGuiWindowPrivate;
+
+class ZelGuiWindow {
+public:
+  // A hidden window whose content area is contentWidth x contentHeight points at the top-left
+  // of the primary screen, titled, minimisable and resizable, without a close button, with a
+  // minimum content size of minimumContent x minimumContent points. A close request from the
+  // window manager is refused; only close() closes it.
+  ZelGuiWindow(double contentWidth, double contentHeight, double minimumContent, ZelGuiWindowHandlers handlers);
+  ~ZelGuiWindow();
+  ZelGuiWindow(const ZelGuiWindow &) = delete;
+  ZelGuiWindow &operator=(const ZelGuiWindow &) = delete;
+
+  // Shows the window, raises it and gives it the keyboard focus.
+  void show();
+  // Closes (hides and releases) the native window for good; later calls change nothing.
+  void close();
+  bool isClosed() const;
+  bool isVisible() const;
+
+  void setTitle(const std::string &title);
+  std::string title() const;
+
+  // Window opacity, 0 to 1 (the window manager's _NET_WM_WINDOW_OPACITY; only a compositor
+  // shows it).
+  void setOpacity(double opacity);
+  double opacity() const;
+  // Animates the opacity to target over seconds, then calls done (main thread). A new fade
+  // replaces a running one, whose done is not called.
+  void fadeTo(double target, double seconds, std::function<void()> done);
+
+  // Geometry in global points.
+  ZelGuiRect contentRect() const;
+  ZelGuiRect frameRect() const;
+  // Moves and resizes the window so that its content area covers rect.
+  void setContentRect(const ZelGuiRect &rect);
+  void setContentSize(double width, double height);
+  // Moves the window so that its content area's top-left corner is at (x, y).
+  void setContentOrigin(double x, double y);
+  // The window's screen, its whole and its available (work-area) geometry; zero without one.
+  ZelGuiRect screenGeometry() const;
+  ZelGuiRect screenAvailableGeometry() const;
+  std::string screenName() const;
+  // The screen named name (Qt's screen name), its geometry; false when there is none.
+  static bool findScreen(const std::string &name, ZelGuiRect *geometry, ZelGuiRect *available);
+  // The primary screen's geometry; zero without screens.
+  static ZelGuiRect primaryScreenGeometry();
+  // The content area's device pixel ratio, rounded to an integer (at least 1).
+  int devicePixelRatio() const;
+
+  // Window-manager full screen (_NET_WM_STATE_FULLSCREEN): whether a window manager that
+  // supports it runs on this display; asking for it (asynchronous: windowManagerFullScreenChanged
+  // reports the outcome); whether the window manager last reported the window full screen.
+  bool hasWindowManagerFullScreen() const;
+  void setWindowManagerFullScreen(bool fullScreen);
+  bool isWindowManagerFullScreen() const;
+
+  // Kiosk full screen: frameless, covering geometry, above other windows. Off restores the
+  // decoration and the level the window had; the caller restores the geometry.
+  void setKiosk(bool kiosk, const ZelGuiRect &geometry);
+  bool isKiosk() const;
+
+  // The application menu bar above the content (hidden in full screen); its shortcuts work
+  // either way.
+  void setMenuBarVisible(bool visible);
+  bool isMenuBarVisible() const;
+
+  // Locks the content area's aspect ratio to width:height during the user's resizes (ICCCM
+  // WM_NORMAL_HINTS, kept there whenever Qt rewrites the hints); 0 x 0 unlocks.
+  void setAspectLock(uint32_t width, uint32_t height);
+  // The lock as the X server holds it in WM_NORMAL_HINTS; false without X or without a lock.
+  bool readAspectLockHint(uint32_t *width, uint32_t *height) const;
+
+  // Whether the user may resize the window (the minimum stays minimumContent), and whether it
+  // has a maximise button.
+  void setResizable(bool resizable);
+  bool isResizable() const;
+  void setZoomButton(bool enabled);
+
+  // Stacking: -1 below other windows, 0 normal, 1 above them.
+  void setLevel(int level);
+  int level() const;
+
+  void setCursor(int cursor);
+
+  void minimize();
+  // Maximises the window, or restores it when maximised.
+  void zoom();
+  // Activates the application's next visible top-level window.
+  static void cycleWindows();
+
+  // The left button is held down in one of the application's windows, or the window is being
+  // moved (moves arrived within the last quarter second).
+  bool isBeingDragged() const;
+
+  // Keyboard focus to the content area.
+  void focusContent();
+
+  // Shows pixels (copied) in the content area at viewport, a rectangle in backing pixels from
+  // the content's bottom-left corner; the rest of the area is black. Any thread; the area
+  // repaints on the main thread. Until the first call the area is black.
+  void showPixels(const ZelGuiPixels &pixels, const ZelGuiRect &viewport);
+  // The viewport last shown (the content area in pixels until then). Any thread.
+  ZelGuiRect viewport() const;
+  void setViewport(const ZelGuiRect &viewport);
+  // How many times the content area has painted. Any thread.
+  uint64_t paintCount() const;
+
+  // A modal save dialog (Qt's own, so the labels can be set) over the window, titled title with
+  // the name-field label, the accept-button text, the file suffix and the proposed name.
+  // Returns false when the user cancels; else the chosen path.
+  bool askSavePath(const std::string &title, const std::string &nameLabel, const std::string &prompt,
+                   const std::string &suffix, const std::string &proposedName, std::string *path);
+  // A modal error message over the window.
+  void showAlert(const std::string &message);
+
+  // The X window id (0 without X).
+  uint32_t nativeWindowId() const;
+  // The Qt top-level widget and the content widget, for this folder's code and its tests.
+  void *topLevelWidget() const;
+  void *contentWidget() const;
+
+private:
+  std::unique_ptr<ZelGuiWindowPrivate> m_private;
+};
