@@ -3,7 +3,6 @@
 #include "ZelApp.h"
 #include "ZelAppMenu.h"
 #include "ZelDispatch.h"
-#include "ZelList_ZelWindowProperty.h"
 #include "ZelLog.h"
 
 #include <algorithm>
@@ -401,7 +400,8 @@ std::string ZelGraphicsWindow::title() const {
 
 void ZelGraphicsWindow::applyStyleMask(uint64_t mask) {
   m_styleMask = mask;
-  m_gui->setResizable(mask & styleResizable);
+  // Kiosk full screen (mask 0) covers its screen whatever the windowed style was.
+  m_gui->setResizable(mask == 0 || (mask & styleResizable));
 }
 
 // ---- Full screen ----

@@ -1,27 +1,15 @@
 // The graphics window's window properties and aspect-ratio lock.
 #include "ZelGraphicsWindow.h"
 
-#include "ZelList_ZelWindowProperty.h"
 #include "ZelLog.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
 
-void ZelGraphicsWindow::setProperties(ZelList_ZelWindowProperty properties) {
-  uint64_t count = ZelListGetCount_ZelWindowProperty(properties);
-  for (uint64_t i = 1; i <= count; ++i)
-    applyProperty(ZelListGetValue_ZelWindowProperty(properties, i));
-}
-
 void ZelGraphicsWindow::applyProperty(const ZelWindowProperty &property) {
   if (m_isClosed)
     return;
-  if (ZelIsDebugEnabled()) {
-    char *summary = ZelWindowProperty_getSummary(property);
-    ZEL_LOG("%s", summary ? summary : "");
-    free(summary);
-  }
   // Sizes and positions in pixels are converted to points; every other unit is points.
   double scale = property.unit == ZelCoordinateUnit_Pixels ? double(m_gui->devicePixelRatio()) : 1.0;
   switch (property.type) {

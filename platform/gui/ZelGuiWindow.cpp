@@ -57,7 +57,8 @@ public:
     }
     void moveEvent(QMoveEvent *event) override {
       QMainWindow::moveEvent(event);
-      m_owner.windowMoved();
+      // Only the window system's moves (the user dragging the window) count as a drag.
+      m_owner.windowMoved(event->spontaneous());
     }
     void changeEvent(QEvent *event) override {
       QMainWindow::changeEvent(event);
@@ -140,11 +141,15 @@ public:
     if (m_window->windowFlags() == flags)
       return;
     bool visible = m_window->isVisible();
+    bool active = m_window->isActiveWindow();
     QRect geometry = m_window->geometry();
     m_window->setWindowFlags(flags);
     m_window->setGeometry(geometry);
-    if (visible && !m_closing)
+    if (visible && !m_closing) {
       m_window->show();
+      if (active)
+        m_window->activateWindow();
+    }
     applyAspectHint();
   }
 
@@ -176,15 +181,17 @@ public:
   }
 
   void setContentOrigin(double x, double y) {
-    QPoint content = m_view->mapToGlobal(QPoint(0, 0));
-    QPoint frame = m_window->frameGeometry().topLeft();
-    m_window->move(QPoint(qRound(x), qRound(y)) - (content - frame));
+    // Placed by the client area (no frame margins, which the window manager may not have
+    // told yet): the content lies below the menu bar inside it.
+    QPoint offset = m_view->mapTo(m_window, QPoint(0, 0));
+    m_window->setGeometry(QRect(QPoint(qRound(x), qRound(y)) - offset, m_window->size()));
   }
 
-  void windowMoved() {
+  void windowMoved(bool bySystem) {
     if (m_handlers.moved)
       m_handlers.moved();
-    m_moveSettle.start();
+    if (bySystem && m_window->isVisible())
+      m_moveSettle.start();
   }
 
   uint32_t windowId() const { return ZelGuiX11::connection() ? uint32_t(m_window->winId()) : 0; }

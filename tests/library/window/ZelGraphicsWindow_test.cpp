@@ -1,0 +1,457 @@
+#include "ZelApp.h"
+#include "ZelAppMenu.h"
+#include "ZelGraphicsWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+void turnLoop() {
+  for (int i = 0; i < 5; ++i)
+    QCoreApplication::processEvents();
+}
+
+std::atomic<int> showedReports{0};
+void countShowed(ZelWindowReference) {
+  ++showedReports;
+}
+
+std::atomic<int> updatedReports{0};
+void countUpdated(ZelRenderedLayers) {
+  ++updatedReports;
+}
+
+// A drawing layer that counts what the window asks of it.
+struct CountingLayer : ZelGraphicsWindowLayer {
+  static inline int enabled = 0;
+  static inline int disabled = 0;
+  static inline int running = 0;
+  static inline int closed = 0;
+  void enableTriggers(void (*)(double)) override {
+    ++enabled;
+    ++running;
+  }
+  void disableTriggers() override {
+    ++disabled;
+    --running;
+  }
+  void draw() override {}
+  void close() override { ++closed; }
+  void backingPropertiesChanged() override {}
+};
+
+class GraphicsWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ZelApp_init(true);
+    ZelApp_setMenu(nullptr);
+    showedReports = 0;
+    updatedReports = 0;
+    window = std::make_unique<ZelGraphicsWindow>(nullptr, nullptr, nullptr, nullptr, nullptr);
+    window->gui().show();
+    turnLoop();
+  }
+  void TearDown() override {
+    window.reset();
+    ZelGraphicsWindow_setLayerMaker(nullptr);
+    ZelApp_setMenu(nullptr);
+  }
+
+  ZelWindowProperty property(ZelWindowPropertyType type) {
+    ZelWindowProperty p{};
+    p.type = type;
+    return p;
+  }
+
+  std::unique_ptr<ZelGraphicsWindow> window;
+};
+
+TEST_F(GraphicsWindow, IsMadeWithTheDefaultContentSizeStyleAndTitle) {
+  ZelGuiRect content = window->gui().contentRect();
+  EXPECT_EQ(content.width, ZelGraphicsWindowDefaultWidth);
+  EXPECT_EQ(content.height, 768);
+  EXPECT_EQ(window->title(), "Brisquel");
+  EXPECT_EQ(window->styleMask(), 13u);
+  EXPECT_EQ(window->cursor(), 1);
+  EXPECT_FALSE(window->isFullScreen());
+  EXPECT_EQ(window->contentRectCached().width, ZelGraphicsWindowDefaultWidth);
+  EXPECT_EQ(ZelGraphicsWindowMinSize, 5);
+  EXPECT_EQ(ZelViewMenuItemTag, 1000);
+  EXPECT_EQ(ZelFullScreenMenuItemTag, 1001);
+  EXPECT_NE(ZelGraphicsWindow_fullScreenTransitionSemaphore, nullptr);
+}
+
+std::string titleOf(int64_t parentTag, int64_t tag) {
+  ZelAppMenuItem *item = ZelAppMenu_findItem(ZelApp_getMainMenu(), parentTag, tag);
+  return item ? item->title : "<none>";
+}
+
+TEST_F(GraphicsWindow, InstallsFileViewAndWindowMenusWhileMain) {
+  window->becomeMainWindow();
+  const ZelAppMenu *menu = ZelApp_getMainMenu();
+  ASSERT_EQ(menu->items.size(), 3u);
+  EXPECT_EQ(menu->items[0]->submenuTitle, "File");
+  EXPECT_EQ(menu->items[1]->submenuTitle, "View");
+  EXPECT_EQ(menu->items[1]->tag, 1000);
+  EXPECT_EQ(menu->items[2]->submenuTitle, "Window");
+
+  const auto &file = menu->items[0]->submenu;
+  ASSERT_EQ(file.size(), 2u);
+  EXPECT_EQ(file[0]->title, "Start Recording");
+  EXPECT_EQ(file[0]->keyEquivalent, "Ctrl+Alt+E");
+  EXPECT_EQ(file[1]->title, "Quit");
+  EXPECT_EQ(file[1]->keyEquivalent, "Ctrl+Q");
+
+  EXPECT_EQ(titleOf(1000, 1001), "Enter Full Screen");
+  EXPECT_EQ(menu->items[1]->submenu[0]->keyEquivalent, "Ctrl+F");
+
+  const auto &windowMenu = menu->items[2]->submenu;
+  ASSERT_EQ(windowMenu.size(), 3u);
+  EXPECT_EQ(windowMenu[0]->title, "Minimize");
+  EXPECT_EQ(windowMenu[0]->keyEquivalent, "Ctrl+M");
+  EXPECT_EQ(windowMenu[1]->title, "Zoom");
+  EXPECT_EQ(windowMenu[1]->keyEquivalent, "");
+  EXPECT_EQ(windowMenu[2]->title, "Cycle Through Windows");
+  EXPECT_EQ(windowMenu[2]->keyEquivalent, "Ctrl+`");
+
+  window->resignMainWindow();
+  menu = ZelApp_getMainMenu();
+  ASSERT_EQ(menu->items.size(), 1u);
+  EXPECT_EQ(menu->items[0]->submenuTitle, "File");
+  EXPECT_EQ(menu->items[0]->submenu.back()->title, "Quit");
+}
+
+TEST_F(GraphicsWindow, ClosingPutsThePreviousMenuBack) {
+  window->becomeMainWindow();
+  window->close();
+  EXPECT_TRUE(window->isClosed());
+  EXPECT_EQ(ZelApp_getMainMenu()->items.size(), 1u);
+}
+
+TEST_F(GraphicsWindow, KioskFullScreenAndBackRestoresTitleStyleAndContent) {
+  window->becomeMainWindow();
+  ZelWindowProperty size = property(ZelWindowProperty_Size);
+  size.width = 640;
+  size.height = 480;
+  window->applyProperty(size);
+  window->setAspectRatio(400, 300);
+  ZelGuiRect before = window->gui().contentRect();
+
+  window->setFullScreen(true, nullptr);
+  turnLoop();
+  // Changing the decoration may hand the activation around; the menus follow the active window.
+  window->becomeMainWindow();
+  EXPECT_TRUE(window->isFullScreen());
+  EXPECT_EQ(window->styleMask(), 0u);
+  EXPECT_TRUE(window->gui().isKiosk());
+  EXPECT_FALSE(window->gui().isMenuBarVisible());
+  EXPECT_EQ(titleOf(1000, 1001), "Exit Full Screen");
+  ZelGuiRect screen = window->gui().screenGeometry();
+  EXPECT_EQ(window->gui().contentRect().width, screen.width);
+  EXPECT_EQ(window->gui().contentRect().height, screen.height);
+
+  // Applied during full screen, they take effect on the way back.
+  ZelWindowProperty title = property(ZelWindowProperty_Title);
+  title.title = "Later";
+  window->applyProperty(title);
+  ZelWindowProperty position = property(ZelWindowProperty_Position);
+  position.left = 30;
+  position.top = 40;
+  window->applyProperty(position);
+
+  window->setFullScreen(false, nullptr);
+  turnLoop();
+  window->becomeMainWindow();
+  EXPECT_FALSE(window->isFullScreen());
+  EXPECT_EQ(window->styleMask(), 13u);
+  EXPECT_EQ(window->title(), "Later");
+  EXPECT_TRUE(window->gui().isMenuBarVisible());
+  EXPECT_EQ(titleOf(1000, 1001), "Enter Full Screen");
+  ZelGuiRect after = window->gui().contentRect();
+  EXPECT_EQ(after.width, before.width);
+  EXPECT_EQ(after.height, before.height);
+  ZelGuiRect primary = ZelGuiWindow::primaryScreenGeometry();
+  EXPECT_EQ(after.x, primary.x + 30);
+  EXPECT_EQ(after.y, primary.y + 40);
+  uint32_t w = 0, h = 0;
+  window->aspectLock(&w, &h);
+  EXPECT_EQ(w, 400u);
+  EXPECT_EQ(h, 300u);
+}
+
+TEST_F(GraphicsWindow, AskingForTheStateItHasChangesNothing) {
+  window->enableShowedWindowTrigger(countShowed, nullptr);
+  showedReports = 0;
+  window->setFullScreen(false, nullptr);
+  EXPECT_EQ(showedReports, 0);
+  EXPECT_EQ(window->styleMask(), 13u);
+}
+
+TEST_F(GraphicsWindow, EscapeLeavesFullScreenOnly) {
+  window->setFullScreen(true, nullptr);
+  ASSERT_TRUE(window->isFullScreen());
+  QWidget *content = static_cast<QWidget *>(window->gui().contentWidget());
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(content, &escape);
+  EXPECT_FALSE(window->isFullScreen());
+  QCoreApplication::sendEvent(content, &escape);
+  EXPECT_FALSE(window->isFullScreen());
+}
+
+TEST_F(GraphicsWindow, ClosingInKioskFullScreenRestoresItsPresentation) {
+  window->setFullScreen(true, nullptr);
+  window->close();
+  EXPECT_TRUE(window->gui().isMenuBarVisible());
+}
+
+TEST_F(GraphicsWindow, SizePropertyKeepsTheTopEdgeAndConvertsPixels) {
+  ZelGuiRect before = window->gui().contentRect();
+  ZelWindowProperty size = property(ZelWindowProperty_Size);
+  size.width = 800;
+  size.height = 600;
+  window->applyProperty(size);
+  ZelGuiRect after = window->gui().contentRect();
+  EXPECT_EQ(after.width, 800);
+  EXPECT_EQ(after.height, 600);
+  EXPECT_EQ(after.y, before.y);
+  EXPECT_FALSE(window->maintainsPixelSizeWhenBackingChanges());
+  size.unit = ZelCoordinateUnit_Pixels;
+  window->applyProperty(size);
+  EXPECT_TRUE(window->maintainsPixelSizeWhenBackingChanges());
+  EXPECT_EQ(window->gui().contentRect().width, 800 / window->gui().devicePixelRatio());
+  // The window made the change: not the user's.
+  EXPECT_FALSE(window->userResizedWindow());
+}
+
+TEST_F(GraphicsWindow, PositionPropertyPlacesTheContentFromThePrimaryScreensTopLeft) {
+  ZelWindowProperty position = property(ZelWindowProperty_Position);
+  position.left = 100;
+  position.top = 50;
+  window->applyProperty(position);
+  ZelGuiRect primary = ZelGuiWindow::primaryScreenGeometry();
+  ZelGuiRect content = window->gui().contentRect();
+  EXPECT_EQ(content.x, primary.x + 100);
+  EXPECT_EQ(content.y, primary.y + 50);
+}
+
+TEST_F(GraphicsWindow, AspectRatioPropertyFitsTheContentAndReportsOnce) {
+  window->enableShowedWindowTrigger(countShowed, nullptr);
+  ZelWindowProperty size = property(ZelWindowProperty_Size);
+  size.width = 600;
+  size.height = 500;
+  window->applyProperty(size);
+  showedReports = 0;
+  ZelWindowProperty aspect = property(ZelWindowProperty_AspectRatio);
+  aspect.aspectRatio = 2;
+  window->applyProperty(aspect);
+  ZelGuiRect content = window->gui().contentRect();
+  EXPECT_EQ(content.width, 600);
+  EXPECT_EQ(content.height, 300);
+  EXPECT_EQ(showedReports, 1);
+  uint32_t w = 0, h = 0;
+  window->aspectLock(&w, &h);
+  EXPECT_EQ(w, 600u);
+  EXPECT_EQ(h, 300u);
+  window->applyProperty(aspect);
+  EXPECT_EQ(showedReports, 1);
+
+  // An unlocked ratio locks again.
+  ZelWindowProperty reset = property(ZelWindowProperty_AspectRatioReset);
+  window->applyProperty(reset);
+  window->aspectLock(&w, &h);
+  EXPECT_EQ(w, 0u);
+  window->applyProperty(aspect);
+  window->aspectLock(&w, &h);
+  EXPECT_EQ(w, 600u);
+}
+
+TEST_F(GraphicsWindow, AspectLockShrinksTheContentIntoTheScreen) {
+  ZelGuiRect visible = window->gui().screenAvailableGeometry();
+  window->setAspectRatio(uint32_t(visible.width * 2), uint32_t(visible.width));
+  ZelGuiRect content = window->gui().contentRect();
+  ZelGuiRect frame = window->gui().frameRect();
+  EXPECT_LE(frame.width, visible.width);
+  EXPECT_NEAR(content.width / content.height, 2, 0.02);
+}
+
+TEST_F(GraphicsWindow, AspectRatiosOutsideTheRealisticRangeChangeNothing) {
+  window->enableShowedWindowTrigger(countShowed, nullptr);
+  showedReports = 0;
+  for (double ratio : {0.00005, 20000.0, -1.0, 0.0}) {
+    ZelWindowProperty aspect = property(ZelWindowProperty_AspectRatio);
+    aspect.aspectRatio = ratio;
+    window->applyProperty(aspect);
+  }
+  uint32_t w = 1, h = 1;
+  window->aspectLock(&w, &h);
+  EXPECT_EQ(w, 0u);
+  EXPECT_EQ(showedReports, 0);
+}
+
+TEST_F(GraphicsWindow, AspectLockIsAtLeastTheMinimumSize) {
+  window->setAspectRatio(800, 0);
+  uint32_t w = 0, h = 0;
+  window->aspectLock(&w, &h);
+  EXPECT_EQ(w, 800u);
+  EXPECT_EQ(h, 5u);
+}
+
+TEST_F(GraphicsWindow, AspectLockInFullScreenOnlyReports) {
+  window->setFullScreen(true, nullptr);
+  window->enableShowedWindowTrigger(countShowed, nullptr);
+  showedReports = 0;
+  ZelGuiRect before = window->gui().contentRect();
+  window->setAspectRatio(16, 9);
+  EXPECT_EQ(showedReports, 1);
+  EXPECT_EQ(window->gui().contentRect(), before);
+}
+
+TEST_F(GraphicsWindow, ResizableCursorLevelAndUnknownProperties) {
+  ZelWindowProperty resizable = property(ZelWindowProperty_Resizable);
+  resizable.resizable = false;
+  window->applyProperty(resizable);
+  EXPECT_EQ(window->styleMask(), 5u);
+  EXPECT_FALSE(window->gui().isResizable());
+  resizable.resizable = true;
+  window->applyProperty(resizable);
+  EXPECT_EQ(window->styleMask(), 13u);
+
+  ZelWindowProperty cursor = property(ZelWindowProperty_Cursor);
+  cursor.cursor = ZelCursor_Circle;
+  window->applyProperty(cursor);
+  EXPECT_EQ(window->cursor(), 6);
+
+  ZelWindowProperty level = property(ZelWindowProperty_Level);
+  level.level = 2;
+  window->applyProperty(level);
+  EXPECT_EQ(window->gui().level(), 1);
+  level.level = 7;
+  window->applyProperty(level);
+  EXPECT_EQ(window->gui().level(), 1);
+  level.level = 0;
+  window->applyProperty(level);
+  EXPECT_EQ(window->gui().level(), -1);
+
+  ZelWindowProperty unknown = property(ZelWindowPropertyType(42));
+  window->applyProperty(unknown);
+  window->applyProperty(property(ZelWindowProperty_Interaction));
+  EXPECT_EQ(window->styleMask(), 13u);
+}
+
+TEST_F(GraphicsWindow, ResizableInFullScreenChangesTheWindowedStyle) {
+  window->setFullScreen(true, nullptr);
+  ZelWindowProperty resizable = property(ZelWindowProperty_Resizable);
+  resizable.resizable = false;
+  window->applyProperty(resizable);
+  EXPECT_EQ(window->styleMask(), 0u);
+  EXPECT_EQ(window->styleMaskWhenWindowed(), 5u);
+  window->setFullScreen(false, nullptr);
+  EXPECT_EQ(window->styleMask(), 5u);
+}
+
+TEST_F(GraphicsWindow, FullScreenPropertyOffCentresTheWindowOnItsScreen) {
+  ZelWindowProperty size = property(ZelWindowProperty_Size);
+  size.width = 200;
+  size.height = 100;
+  window->applyProperty(size);
+  ZelWindowProperty fullScreen = property(ZelWindowProperty_FullScreen);
+  fullScreen.fullScreen = false;
+  window->applyProperty(fullScreen);
+  ZelGuiRect frame = window->gui().frameRect();
+  ZelGuiRect visible = window->gui().screenAvailableGeometry();
+  EXPECT_NEAR(frame.x + frame.width / 2, visible.x + visible.width / 2, 1);
+  EXPECT_NEAR(frame.y + frame.height / 2, visible.y + visible.height / 2, 1);
+  EXPECT_FALSE(window->isFullScreen());
+  fullScreen.fullScreen = true;
+  window->applyProperty(fullScreen);
+  EXPECT_TRUE(window->isFullScreen());
+  // Already full screen on that screen: nothing changes.
+  window->applyProperty(fullScreen);
+  EXPECT_TRUE(window->isFullScreen());
+}
+
+TEST_F(GraphicsWindow, EnablingTriggersReportsAndRunsOneDisplayRefresh) {
+  window.reset();
+  CountingLayer::enabled = CountingLayer::disabled = CountingLayer::running = 0;
+  ZelGraphicsWindow_setLayerMaker([](ZelGraphicsWindow &) { return std::make_unique<CountingLayer>(); });
+  window = std::make_unique<ZelGraphicsWindow>(nullptr, nullptr, nullptr, nullptr, nullptr);
+
+  window->enableUpdatedWindowTrigger(countUpdated);
+  EXPECT_EQ(updatedReports, 1);
+  window->enableShowedWindowTrigger(countShowed, nullptr);
+  EXPECT_EQ(showedReports, 1);
+  window->enableUpdatedWindowTrigger(countUpdated);
+  EXPECT_EQ(CountingLayer::running, 1);
+  window->disableTriggers();
+  EXPECT_EQ(CountingLayer::running, 0);
+  window->disableTriggers();
+  EXPECT_EQ(CountingLayer::running, 0);
+
+  // Without triggers, nothing is reported.
+  window->reportUpdatedWindow();
+  window->reportShowedWindow();
+  EXPECT_EQ(updatedReports, 2);
+  EXPECT_EQ(showedReports, 1);
+  window->close();
+  EXPECT_EQ(CountingLayer::closed, 1);
+}
+
+TEST_F(GraphicsWindow, ResizeWaitsWhileTheWindowIsDragged) {
+  QWidget *content = static_cast<QWidget *>(window->gui().contentWidget());
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(content, &press);
+  window->scheduleResize(300, 200);
+  EXPECT_EQ(window->gui().contentRect().width, ZelGraphicsWindowDefaultWidth);
+  EXPECT_EQ(window->pendingResize().width, 300);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(content, &release);
+  EXPECT_EQ(window->gui().contentRect().width, 300);
+  EXPECT_EQ(window->gui().contentRect().height, 200);
+  EXPECT_EQ(window->pendingResize().width, 0);
+
+  window->scheduleResize(320, 240);
+  EXPECT_EQ(window->gui().contentRect().width, 320);
+}
+
+TEST_F(GraphicsWindow, RecordingWithoutARecorderLeavesTheMenuAlone) {
+  window->becomeMainWindow();
+  window->toggleRecording();
+  EXPECT_FALSE(window->isRecording());
+  EXPECT_EQ(ZelApp_getMainMenu()->items[0]->submenu[0]->title, "Start Recording");
+}
+
+struct FakeRecorder : ZelGraphicsWindowRecorder {
+  explicit FakeRecorder(std::string path) : m_path(std::move(path)) {}
+  void finish() override {
+    FILE *file = fopen(m_path.c_str(), "w");
+    if (file) {
+      fputs("movie", file);
+      fclose(file);
+    }
+  }
+  std::string m_path;
+};
+
+TEST_F(GraphicsWindow, RecordingMenuFollowsTheRecording) {
+  ZelGraphicsWindow_setRecorderMaker(
+      [](ZelGraphicsWindow &, const std::string &path) { return std::make_unique<FakeRecorder>(path); });
+  window->becomeMainWindow();
+  window->toggleRecording();
+  ASSERT_TRUE(window->isRecording());
+  EXPECT_EQ(ZelApp_getMainMenu()->items[0]->submenu[0]->title, "Stop Recording\u2026");
+  std::string path = window->temporaryMoviePath();
+  EXPECT_FALSE(path.empty());
+  ZelGraphicsWindow_setRecorderMaker(nullptr);
+}
+
+} // namespace
