@@ -194,7 +194,14 @@ public:
       m_moveSettle.start();
   }
 
-  uint32_t windowId() const { return ZelGuiX11::connection() ? uint32_t(m_window->winId()) : 0; }
+  // Asked of the QWindow: Qt may make a new X window for it when the decoration changes, and
+  // the widget's own id then lags behind.
+  uint32_t windowId() const {
+    if (!ZelGuiX11::connection())
+      return 0;
+    QWindow *handle = m_window->windowHandle();
+    return uint32_t(handle ? handle->winId() : m_window->winId());
+  }
 
   uint32_t menuBarHeight() const {
     return m_window->menuBar()->isVisible() ? uint32_t(m_window->menuBar()->height()) : 0;
