@@ -2,6 +2,7 @@
 
 #include "ZelRuntimeMain.h"
 #include "ZelShaderContext.h"
+#include "ZelUiThemeClasses.h"
 #include "ZelUrlFetch.h"
 
 // The order start-up needs, from first to last. Each module joins at its place when it lands
@@ -16,6 +17,7 @@
 //   7. ZelRuntimeMain_init: the main thread is recorded
 //   8. ZelShaderContext_init: the semaphore guarding the GL context library's shader map
 static void (*const staticInitializers[])(void) = {
+    ZelUiThemeClasses_register,
     ZelUrlFetch_init,
     ZelRuntimeMain_init,
     ZelShaderContext_init,

@@ -1,11 +1,9 @@
 #include "ZelTextEdit.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 #include <vector>
 
-#include "ZelHeap.h"
+#include "ZelGuard.h"
 #include "ZelList_ZelInteger.h"
 #include "ZelModifierKey.h"
 #include "ZelTextEditClipboard.h"
@@ -492,10 +490,6 @@ void handleKey(Text &text, State &s, uint64_t k) {
   }
 }
 
-struct FreeDeleter {
-  void operator()(void *p) const { free(p); }
-};
-
 } // namespace
 
 extern "C" ZelTextEditKey ZelTextEdit_makeKey(uint32_t codePoint, uint32_t modifiers) {
@@ -523,7 +517,7 @@ extern "C" bool ZelTextEdit_isNewLine(int64_t c) {
 
 extern "C" int32_t stb_textedit_linecount(ZelText text) {
   uint64_t count = 0;
-  std::unique_ptr<uint32_t, FreeDeleter> values(ZelText_getUtf32Values(text, &count));
+  ZelFreePtr<uint32_t> values(ZelText_getUtf32Values(text, &count));
   return 1 + static_cast<int32_t>(values ? std::count(values.get(), values.get() + count, 10u) : 0);
 }
 
@@ -577,7 +571,7 @@ extern "C" void ZelTextEdit_paste(ZelText *text, STB_TexteditState *state, const
   // One value per code point that is there: a character outside the Basic Multilingual Plane
   // is one code point (reduced to 16 bits on insertion) but two UTF-16 units.
   uint64_t count = 0;
-  std::unique_ptr<uint32_t, FreeDeleter> values(ZelText_getUtf32Values(limited, &count));
+  ZelFreePtr<uint32_t> values(ZelText_getUtf32Values(limited, &count));
   std::vector<uint64_t> characters(values.get(), values.get() + (values ? count : 0));
   Text t(text);
   clamp(t, *state);
@@ -603,7 +597,7 @@ extern "C" ZelText ZelTextEdit_truncateLines(ZelText text, uint64_t n) {
 extern "C" void ZelTextEdit_selectFromCursorToSeparator(ZelText *text, STB_TexteditState *state,
                                                         bool (*classTest)(int64_t)) {
   uint64_t count = 0;
-  std::unique_ptr<uint32_t, FreeDeleter> values(ZelText_getUtf32Values(*text, &count));
+  ZelFreePtr<uint32_t> values(ZelText_getUtf32Values(*text, &count));
   if (!values || count == 0)
     return;
   STB_TexteditState &s = *state;

@@ -1,9 +1,8 @@
 #include "ZelTextEditText.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 
+#include "ZelGuard.h"
 #include "ZelLog.h"
 
 ZelTextEditText::ZelTextEditText(ZelText *slot) : m_slot(slot) {
@@ -13,7 +12,7 @@ ZelTextEditText::ZelTextEditText(ZelText *slot) : m_slot(slot) {
 void ZelTextEditText::refresh() {
   m_length = static_cast<int32_t>(ZelText_length(*m_slot));
   uint64_t count = 0;
-  std::unique_ptr<uint32_t, decltype(&free)> values(ZelText_getUtf32Values(*m_slot, &count), &free);
+  ZelFreePtr<uint32_t> values(ZelText_getUtf32Values(*m_slot, &count));
   m_codePoints.assign(values.get(), values.get() + (values ? count : 0));
 }
 
@@ -27,8 +26,7 @@ void ZelTextEditText::store(ZelText text, int64_t expectedLength) {
   // A cut or an insertion inside a surrogate pair gives the empty text, and a character whose
   // low 16 bits are 0 ends the text early: keep what was there rather than lose the text.
   if (static_cast<int64_t>(ZelText_length(text)) != expectedLength) {
-    ZelText_retain(text);
-    ZelText_release(text);
+    ZelHeld<ZelText> discarded(text);
     ZEL_LOG("The edit would split or cut short the text; the text is kept as it was.");
     return;
   }
@@ -44,11 +42,9 @@ void ZelTextEditText::insert(int32_t position, const uint64_t *characters, int32
   std::vector<uint32_t> units(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i)
     units[static_cast<size_t>(i)] = static_cast<uint32_t>(characters[i] & 0xffff);
-  ZelText inserted = ZelText_makeFromUtf32(units.data(), units.size());
-  ZelText_retain(inserted);
+  ZelHeld<ZelText> inserted(ZelText_makeFromUtf32(units.data(), units.size()));
   store(ZelText_insert(*m_slot, position + 1, inserted),
         static_cast<int64_t>(m_length) + static_cast<int64_t>(ZelText_length(inserted)));
-  ZelText_release(inserted);
 }
 
 void ZelTextEditText::remove(int32_t position, int32_t count) {

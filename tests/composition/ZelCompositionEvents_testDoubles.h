@@ -167,7 +167,7 @@ json_object *ZelUiTheme_getJson(const ZelUiTheme) {
   return nullptr;
 }
 ZelUiTheme ZelUiTheme_makeFromString(const char *s) {
-  return doubles::makeFromString("theme", s);
+  return static_cast<ZelUiTheme>(doubles::makeFromString("theme", s));
 }
 char *ZelUiTheme_getString(const ZelUiTheme theme) {
   return doubles::getString("theme", theme);

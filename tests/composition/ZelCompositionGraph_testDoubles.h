@@ -186,13 +186,13 @@ void ZelRenderedLayers_release(const ZelRenderedLayers r) {
 }
 
 ZelUiTheme ZelUiTheme_makeFromJson(json_object *js) {
-  return doubles::makeFromJson("theme", js);
+  return static_cast<ZelUiTheme>(doubles::makeFromJson("theme", js));
 }
 json_object *ZelUiTheme_getJson(const ZelUiTheme theme) {
   return doubles::getJson(theme);
 }
 ZelUiTheme ZelUiTheme_makeFromString(const char *s) {
-  return doubles::makeFromString("theme", s);
+  return static_cast<ZelUiTheme>(doubles::makeFromString("theme", s));
 }
 char *ZelUiTheme_getString(const ZelUiTheme theme) {
   return doubles::getString(theme);
