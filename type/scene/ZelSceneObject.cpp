@@ -28,8 +28,8 @@ struct ZelSceneObjectRecord {
       ZelList_ZelSceneObject childObjects; // held
     } group;
     struct {
-      ZelText text;    // held
-      ZelFont font;    // its name held through ZelFont_retain
+      ZelText text; // held
+      ZelFont font; // its name held through ZelFont_retain
       bool scaleWithScene;
       float wrapWidth;
     } text;
@@ -175,8 +175,7 @@ float clampSharpness(float sharpness) {
 
 ZelSceneObject makeQuadOn(ZelMesh mesh, ZelShader shader, ZelPoint3d center, ZelPoint3d rotation, ZelReal width,
                           ZelReal height) {
-  const ZelPoint3d radians{rotation.x * degreesToRadians, rotation.y * degreesToRadians,
-                           rotation.z * degreesToRadians};
+  const ZelPoint3d radians{rotation.x * degreesToRadians, rotation.y * degreesToRadians, rotation.z * degreesToRadians};
   const ZelPoint3d scale{static_cast<float>(width), static_cast<float>(height), 1};
   return ZelSceneObject_makeMesh(mesh, shader, ZelTransform_makeEuler(center, radians, scale));
 }
@@ -199,21 +198,21 @@ struct Face {
   ZelPoint3d rotation;
 };
 const Face cubeFaces[6] = {
-    {{0, 0, 0.5f}, {0, 0, 0}},         // front
-    {{-0.5f, 0, 0}, {0, -halfPi, 0}},  // left
-    {{0.5f, 0, 0}, {0, halfPi, 0}},    // right
-    {{0, 0, -0.5f}, {0, pi, 0}},       // back
-    {{0, 0.5f, 0}, {-halfPi, 0, 0}},   // top
-    {{0, -0.5f, 0}, {halfPi, 0, 0}},   // bottom
+    {{0, 0, 0.5f}, {0, 0, 0}},        // front
+    {{-0.5f, 0, 0}, {0, -halfPi, 0}}, // left
+    {{0.5f, 0, 0}, {0, halfPi, 0}},   // right
+    {{0, 0, -0.5f}, {0, pi, 0}},      // back
+    {{0, 0.5f, 0}, {-halfPi, 0, 0}},  // top
+    {{0, -0.5f, 0}, {halfPi, 0, 0}},  // bottom
 };
 
 ZelSceneObject makeCubeGroup(const ZelMesh meshes[6], const ZelShader shaders[6], const ZelTransform &transform) {
   ZelList_ZelSceneObject faces = ZelListCreate_ZelSceneObject();
   for (int i = 0; i < 6; ++i)
     ZelListAppendValue_ZelSceneObject(
-        faces, ZelSceneObject_makeMesh(meshes[i], shaders[i],
-                                       ZelTransform_makeEuler(cubeFaces[i].translation, cubeFaces[i].rotation,
-                                                              ZelPoint3d{1, 1, 1})));
+        faces, ZelSceneObject_makeMesh(
+                   meshes[i], shaders[i],
+                   ZelTransform_makeEuler(cubeFaces[i].translation, cubeFaces[i].rotation, ZelPoint3d{1, 1, 1})));
   return ZelSceneObject_makeGroup(faces, transform);
 }
 
@@ -246,17 +245,9 @@ ZEL_MODULE_DETAILS(ZelSceneObject,
 extern "C" {
 
 const char *ZelSceneObject_cStringForType(ZelSceneObjectSubType type) {
-  static const char *const names[] = {"empty",
-                                      "group",
-                                      "mesh",
-                                      "camera-perspective",
-                                      "camera-stereo",
-                                      "camera-orthographic",
-                                      "camera-fisheye",
-                                      "light-ambient",
-                                      "light-point",
-                                      "light-spot",
-                                      "text"};
+  static const char *const names[] = {
+      "empty",          "group",         "mesh",        "camera-perspective", "camera-stereo", "camera-orthographic",
+      "camera-fisheye", "light-ambient", "light-point", "light-spot",         "text"};
   return type <= ZelSceneObjectSubType_Text ? names[type] : names[0];
 }
 

@@ -42,17 +42,17 @@ struct json_object;
 
 // The kind of a scene object. The JSON names are also the summary's kind words.
 typedef enum ZelSceneObjectSubType : uint32_t {
-  ZelSceneObjectSubType_Empty = 0,                // "empty"
-  ZelSceneObjectSubType_Group = 1,                // "group"
-  ZelSceneObjectSubType_Mesh = 2,                 // "mesh"
-  ZelSceneObjectSubType_PerspectiveCamera = 3,    // "camera-perspective"
-  ZelSceneObjectSubType_StereoCamera = 4,         // "camera-stereo"
-  ZelSceneObjectSubType_OrthographicCamera = 5,   // "camera-orthographic"
-  ZelSceneObjectSubType_FisheyeCamera = 6,        // "camera-fisheye"
-  ZelSceneObjectSubType_AmbientLight = 7,         // "light-ambient"
-  ZelSceneObjectSubType_PointLight = 8,           // "light-point"
-  ZelSceneObjectSubType_Spotlight = 9,            // "light-spot"
-  ZelSceneObjectSubType_Text = 10,                // "text"
+  ZelSceneObjectSubType_Empty = 0,              // "empty"
+  ZelSceneObjectSubType_Group = 1,              // "group"
+  ZelSceneObjectSubType_Mesh = 2,               // "mesh"
+  ZelSceneObjectSubType_PerspectiveCamera = 3,  // "camera-perspective"
+  ZelSceneObjectSubType_StereoCamera = 4,       // "camera-stereo"
+  ZelSceneObjectSubType_OrthographicCamera = 5, // "camera-orthographic"
+  ZelSceneObjectSubType_FisheyeCamera = 6,      // "camera-fisheye"
+  ZelSceneObjectSubType_AmbientLight = 7,       // "light-ambient"
+  ZelSceneObjectSubType_PointLight = 8,         // "light-point"
+  ZelSceneObjectSubType_Spotlight = 9,          // "light-spot"
+  ZelSceneObjectSubType_Text = 10,              // "text"
 } ZelSceneObjectSubType;
 
 // Private to this module: read and change a record through the functions below only.
@@ -182,21 +182,21 @@ void ZelSceneObject_setCameraDistanceMax(ZelSceneObject object, float distanceMa
 
 // --- Getters (neutral value for null) ---
 
-ZelSceneObjectSubType ZelSceneObject_getType(ZelSceneObject object); // empty
-uint64_t ZelSceneObject_getId(ZelSceneObject object);                // 0
-ZelText ZelSceneObject_getName(ZelSceneObject object);               // null; borrowed
-ZelTransform ZelSceneObject_getTransform(ZelSceneObject object);     // identity
-ZelPoint3d ZelSceneObject_getTranslation(ZelSceneObject object);     // origin
-ZelMesh ZelSceneObject_getMesh(ZelSceneObject object);               // null; borrowed
-ZelShader ZelSceneObject_getShader(ZelSceneObject object);           // null; borrowed
-bool ZelSceneObject_isRealSize(ZelSceneObject object);               // false
+ZelSceneObjectSubType ZelSceneObject_getType(ZelSceneObject object);   // empty
+uint64_t ZelSceneObject_getId(ZelSceneObject object);                  // 0
+ZelText ZelSceneObject_getName(ZelSceneObject object);                 // null; borrowed
+ZelTransform ZelSceneObject_getTransform(ZelSceneObject object);       // identity
+ZelPoint3d ZelSceneObject_getTranslation(ZelSceneObject object);       // origin
+ZelMesh ZelSceneObject_getMesh(ZelSceneObject object);                 // null; borrowed
+ZelShader ZelSceneObject_getShader(ZelSceneObject object);             // null; borrowed
+bool ZelSceneObject_isRealSize(ZelSceneObject object);                 // false
 bool ZelSceneObject_shouldPreservePhysicalSize(ZelSceneObject object); // false
-ZelBlendMode ZelSceneObject_getBlendMode(ZelSceneObject object);     // normal
+ZelBlendMode ZelSceneObject_getBlendMode(ZelSceneObject object);       // normal
 
 // Kind-specific getters give the neutral value for objects of any other kind too.
 ZelList_ZelSceneObject ZelSceneObject_getChildObjects(ZelSceneObject object); // null; borrowed
 ZelText ZelSceneObject_getText(ZelSceneObject object);                        // null; borrowed
-ZelFont ZelSceneObject_getTextFont(ZelSceneObject object); // ZelFont_makeDefault(); name borrowed
+ZelFont ZelSceneObject_getTextFont(ZelSceneObject object);                    // ZelFont_makeDefault(); name borrowed
 bool ZelSceneObject_shouldTextScaleWithScene(ZelSceneObject object);          // false
 float ZelSceneObject_getTextWrapWidth(ZelSceneObject object);                 // 0
 // Camera fields (cameras only; 0 otherwise).
@@ -227,8 +227,7 @@ uint64_t ZelSceneObject_getElementCount(ZelSceneObject object);
 // children, the vertex count and the element count. So descendants grows by the number of all
 // descendants, vertices and elements by the totals including the object itself. Null counters
 // are skipped.
-void ZelSceneObject_getStatistics(ZelSceneObject object, uint64_t *descendants, uint64_t *vertices,
-                                  uint64_t *elements);
+void ZelSceneObject_getStatistics(ZelSceneObject object, uint64_t *descendants, uint64_t *vertices, uint64_t *elements);
 
 // A new record (no references taken) with the same kind, id, name, transform, mesh and shader
 // (shared), flags, blend mode and kind-specific part; a group's child list is copied deeply,
@@ -270,3 +269,7 @@ extern const char *const ZelSceneObject__moduleDetails;
 #ifdef __cplusplus
 }
 #endif
+
+// The walks over trees (and the tree-wide face culling and blend mode setters) belong to this
+// module too.
+#include "ZelSceneObjectWalks.h"

@@ -87,8 +87,8 @@ struct Read {
         blendMode(has(js, "blendMode") ? ZelBlendMode_makeFromJson(member(js, "blendMode")) : ZelBlendMode_Normal),
         childObjects(has(js, "childObjects") ? ZelList_ZelSceneObject_makeFromJson(member(js, "childObjects"))
                                              : nullptr),
-        fieldOfView(readFloat(js, "cameraFieldOfView", absentFieldOfView)),
-        width(readFloat(js, "cameraWidth", 0)), distanceMin(readFloat(js, "cameraDistanceMin", absentDistanceMin)),
+        fieldOfView(readFloat(js, "cameraFieldOfView", absentFieldOfView)), width(readFloat(js, "cameraWidth", 0)),
+        distanceMin(readFloat(js, "cameraDistanceMin", absentDistanceMin)),
         distanceMax(readFloat(js, "cameraDistanceMax", absentDistanceMax)),
         confocalDistance(readFloat(js, "cameraConfocalDistance", 0)),
         intraocularDistance(readFloat(js, "cameraIntraocularDistance", 0)),
@@ -160,8 +160,7 @@ ZelSceneObject build(ZelSceneObjectSubType type, const Read &r) {
   case ZelSceneObjectSubType_OrthographicCamera:
     return ZelSceneObject_makeOrthographicCamera(r.name, r.transform, r.width, r.distanceMin, r.distanceMax);
   case ZelSceneObjectSubType_FisheyeCamera:
-    return ZelSceneObject_makeFisheyeCamera(r.name, r.transform, r.fieldOfView, r.vignetteWidth,
-                                            r.vignetteSharpness);
+    return ZelSceneObject_makeFisheyeCamera(r.name, r.transform, r.fieldOfView, r.vignetteWidth, r.vignetteSharpness);
   case ZelSceneObjectSubType_AmbientLight:
     return ZelSceneObject_makeAmbientLight(r.lightColor, r.lightBrightness);
   case ZelSceneObjectSubType_PointLight:

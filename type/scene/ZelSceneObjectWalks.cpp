@@ -243,8 +243,8 @@ public:
   }
 
   ZelSceneObject result() {
-    static constexpr ZelMesh_ElementAssemblyMethod methods[3] = {ZelMesh_IndividualTriangles,
-                                                                 ZelMesh_IndividualLines, ZelMesh_Points};
+    static constexpr ZelMesh_ElementAssemblyMethod methods[3] = {ZelMesh_IndividualTriangles, ZelMesh_IndividualLines,
+                                                                 ZelMesh_Points};
     ZelSceneObject objects[3] = {nullptr, nullptr, nullptr};
     int made = 0;
     for (int k = 0; k < 3; ++k) {

@@ -44,8 +44,7 @@ void ZelSceneObject_apply(ZelSceneObject root, ZelSceneObjectApplyBlock block, v
 // be null) then also holds the groups from the root down that lead to it, the object itself
 // excluded. When nothing is found the list is as it was and *found untouched.
 bool ZelSceneObject_find(ZelSceneObject root, ZelText name, ZelList_ZelSceneObject ancestors, ZelSceneObject *found);
-bool ZelSceneObject_findById(ZelSceneObject root, uint64_t id, ZelList_ZelSceneObject ancestors,
-                             ZelSceneObject *found);
+bool ZelSceneObject_findById(ZelSceneObject root, uint64_t id, ZelList_ZelSceneObject ancestors, ZelSceneObject *found);
 bool ZelSceneObject_findWithType(ZelSceneObject root, ZelSceneObjectSubType type, ZelList_ZelSceneObject ancestors,
                                  ZelSceneObject *found);
 

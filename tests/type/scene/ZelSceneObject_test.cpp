@@ -51,8 +51,8 @@ TEST(SceneObject, makersGiveTheirKindsWithIdZero) {
        "light-point"},
       {"spot", ZelSceneObject_makeSpotlight(red, 1, identity, 0.5f, 5, 0.5f), ZelSceneObjectSubType_Spotlight,
        "light-spot"},
-      {"text", ZelSceneObject_makeText(ZelText_make("hi"), ZelFont_makeDefault(), false, 1),
-       ZelSceneObjectSubType_Text, "text"},
+      {"text", ZelSceneObject_makeText(ZelText_make("hi"), ZelFont_makeDefault(), false, 1), ZelSceneObjectSubType_Text,
+       "text"},
   };
   for (const Case &c : cases) {
     Held held(c.object);
@@ -215,8 +215,8 @@ TEST(SceneObject, kindSpecificSettersOnAnotherKindChangeNothing) {
   ZelSceneObject_setText(camera, ZelText_make("x"));
   EXPECT_EQ(ZelSceneObject_getChildObjects(camera), nullptr);
   EXPECT_EQ(ZelSceneObject_getCameraFieldOfView(camera), 90);
-  EXPECT_EQ(ZelSceneObject_getLightBrightness(camera), 0);    // light getter on a camera
-  EXPECT_EQ(ZelSceneObject_getTextWrapWidth(camera), 0);      // text getter on a camera
+  EXPECT_EQ(ZelSceneObject_getLightBrightness(camera), 0);     // light getter on a camera
+  EXPECT_EQ(ZelSceneObject_getTextWrapWidth(camera), 0);       // text getter on a camera
   EXPECT_EQ(ZelSceneObject_getTextFont(camera).pointSize, 18); // the default font
 
   Held light(ZelSceneObject_makeAmbientLight(red, 0.5f));
