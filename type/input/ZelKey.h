@@ -1,8 +1,13 @@
-// Key: a key of the keyboard, named by its position (its Mac virtual key code); 0 means any
-// key. A plain 32-bit value; its JSON form is the key's name ("any", "A", "S", ...).
+// Key: a key of the keyboard, named by its position; 0 means any key. A plain 32-bit value;
+// its JSON form is the key's name ("any", "A", "S", ...).
 //
-// Declared here for the composition and the lists; the keyboard subsystem implements it (its
-// summaries follow the keyboard layout).
+// Keys are numbered after the key codes of the keyboard layout this program was first written
+// for (its "virtual key codes": A is 0, Return 36, Up arrow 126). On Linux one table (in
+// ZelKey.cpp) maps each key to that code and to the Linux input-event code of the same
+// physical key (the X keycode minus 8). The keys of the modifier row map by position and
+// meaning as the whole program reads modifiers: Ctrl is the Command key, Alt the Option key,
+// Super (the Windows key) the Control key. The Function key has no Linux key code: no event
+// ever carries it.
 #pragma once
 
 #include <stdbool.h>
@@ -144,7 +149,10 @@ ZelKey ZelKey_makeFromJson(struct json_object *js);
 // caller releases it.
 struct json_object *ZelKey_getJson(const ZelKey value);
 
-// A new malloc'ed display text naming the key; the caller frees it.
+// A new malloc'ed display text naming the key, which the caller frees: for the keys that
+// follow the layout (1 to 65 and 113 to 117), what the key types without modifiers ("a",
+// "Keypad 1"), unless that is a control character or a space; otherwise "Keypad Clear",
+// "Keypad Enter", "Keypad ," or the key's JSON name; the empty text outside 0 to 117.
 char *ZelKey_getSummary(const ZelKey value);
 
 ZelKey ZelKey_makeFromString(const char *string);
@@ -157,6 +165,54 @@ void ZelKey_release(const ZelKey value);
 
 // A new list (registered, no references yet) of all 118 values in order.
 ZelList_ZelKey ZelKey_getAllowedValues(void);
+
+// --- Key codes ---
+
+// The key of a virtual key code; any for the codes that name no key (10, 52, 54, 66, 68, 70,
+// 77, 108, 110, 112 and everything above 126).
+ZelKey ZelKey_makeFromMacVirtualKeyCode(uint16_t keyCode);
+
+// True when key is any or is the key of the code.
+bool ZelKey_doesMacVirtualKeyCodeMatch(uint16_t keyCode, const ZelKey key);
+
+// The virtual key code of a key; 0xffff for any and for values outside the table.
+uint16_t ZelKey_getMacVirtualKeyCode(const ZelKey key);
+
+// The virtual key code of the Linux input-event code of a physical key (an X keycode minus
+// 8); 0xffff for codes of keys this program does not know. Right Ctrl gives 54 (the right
+// Command key), which is a code but no ZelKey.
+uint16_t ZelKey_getMacVirtualKeyCodeForEvdevCode(uint32_t evdevCode);
+
+// The Linux input-event code of a key; 0 for any, for Function and for values outside the
+// table.
+uint32_t ZelKey_getEvdevCode(const ZelKey key);
+
+// The character a layout-independent key types whatever the layout (Return 13, Tab 9,
+// Delete (Backspace) 8, Escape 27, Home 1, End 4, Help 5, Page Up 11, Page Down 12, Forward
+// Delete 127, the arrows 28 to 31, the function keys 16, Keypad Enter 3, Keypad Clear 27);
+// 0 for the keys that type nothing fixed (letters, digits, modifiers, volume keys...).
+uint32_t ZelKey_getFixedCharacter(const ZelKey key);
+
+// --- Translation through the keyboard layout ---
+
+// Translates a virtual key code pressed with the given event modifier flags (bits 16 to 23 of
+// the flags word: 16 Caps Lock, 17 Shift, 18 Control, 19 Option, 20 Command) through the
+// current keyboard layout. deadKeyState carries a pending dead key from one call to the next
+// (0 for none; the translator owns what it means); it may be null for a one-off translation.
+// Returns a new malloc'ed UTF-8 text the caller frees (empty while a dead key waits), or null
+// when the layout offers no translation of the key.
+typedef char *(*ZelKeyTranslator)(uint16_t keyCode, uint32_t modifierFlags, uint32_t *deadKeyState);
+
+// Installs the translator that follows the current keyboard layout (the keyboard module does,
+// when it is first used); null goes back to the built-in stand-in, which knows the unshifted
+// characters of the US layout and the fixed characters above, and ignores modifiers and dead
+// keys. Callable from any thread.
+void ZelKey_setTranslator(ZelKeyTranslator translator);
+
+// The installed translator's (or the stand-in's) translation, as ZelKeyTranslator says.
+char *ZelKey_getCharactersForMacVirtualKeyCode(uint16_t keyCode, uint32_t modifierFlags, uint32_t *deadKeyState);
+
+extern const char *const ZelKey__moduleDetails;
 
 #ifdef __cplusplus
 }
