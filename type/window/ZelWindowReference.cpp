@@ -176,6 +176,14 @@ extern "C" bool ZelWindowReference_getScreen(const ZelWindowReference window, Ze
   return found;
 }
 
+extern "C" void *ZelWindowReference_getNativeWindow(const ZelWindowReference window) {
+  void *nativeWindow = nullptr;
+  ZelWindowApi api = apiSlot().get();
+  if (window && api.getNativeWindow)
+    queryOnMainThread(window, [&] { nativeWindow = api.getNativeWindow(window); });
+  return nativeWindow;
+}
+
 extern "C" void ZelWindowReference_addDragCallbacks(const ZelWindowReference window, ZelDragEventTrigger entered,
                                                     ZelDragEventTrigger movedTo, ZelDragEventTrigger completed,
                                                     ZelDragEventTrigger exited) {

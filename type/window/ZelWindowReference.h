@@ -61,6 +61,9 @@ typedef struct ZelWindowApi {
                            ZelDragEventTrigger completed, ZelDragEventTrigger exited);
   void (*removeDragCallbacks)(ZelWindowReference window, ZelDragEventTrigger entered, ZelDragEventTrigger movedTo,
                               ZelDragEventTrigger completed, ZelDragEventTrigger exited);
+  // The window's top-level QWidget, as an opaque pointer: input listeners compare it with
+  // the window that an input event is for. Called on the main thread.
+  void *(*getNativeWindow)(ZelWindowReference window);
 } ZelWindowApi;
 
 // Installs the window API; the table is copied. Null uninstalls it (tests). Callable from
@@ -126,6 +129,9 @@ bool ZelWindowReference_isFullscreen(const ZelWindowReference window);
 // The realised screen the window is on, written to *screen (the caller releases it with
 // ZelScreen_release); false, leaving *screen alone, for no window.
 bool ZelWindowReference_getScreen(const ZelWindowReference window, struct ZelScreen *screen);
+
+// The window's top-level widget (opaque), read on the main thread; null for no window.
+void *ZelWindowReference_getNativeWindow(const ZelWindowReference window);
 
 // Hand the four drag triggers to, or take them back from, the window's drag support; null
 // does nothing.

@@ -49,6 +49,7 @@ const ZelWindowApi fakeApi = {
                            ZelDragEventTrigger) { ++dragAdds; },
     .removeDragCallbacks = [](ZelWindowReference, ZelDragEventTrigger, ZelDragEventTrigger, ZelDragEventTrigger,
                               ZelDragEventTrigger) { --dragAdds; },
+    .getNativeWindow = [](ZelWindowReference w) -> void * { return static_cast<char *>(w) + 1; },
 };
 
 class WindowReference : public ::testing::Test {
@@ -123,6 +124,8 @@ TEST_F(WindowReference, queriesAnswerThroughTheWindowApi) {
   EXPECT_EQ(position.y, 20);
   EXPECT_TRUE(ZelWindowReference_isFocused(window));
   EXPECT_TRUE(ZelWindowReference_isFullscreen(window));
+  EXPECT_EQ(ZelWindowReference_getNativeWindow(window), reinterpret_cast<char *>(window) + 1);
+  EXPECT_EQ(ZelWindowReference_getNativeWindow(nullptr), nullptr);
   ZelWindowReference_addDragCallbacks(window, nullptr, nullptr, nullptr, nullptr);
   EXPECT_EQ(dragAdds, 1);
   ZelWindowReference_removeDragCallbacks(window, nullptr, nullptr, nullptr, nullptr);
