@@ -113,6 +113,15 @@ inline void *instanceInit(const char *name) {
   return instance;
 }
 
+// The trigger start and stop doubles also record whether the state is in thread-local
+// storage and whether the trigger functions are there.
+inline std::string tlsMark() {
+  ZelCompositionState *state = zelCopyCompositionStateFromThreadLocalStorage();
+  std::string mark = state ? std::string(" tls=") + state->compositionIdentifier : " tls=none";
+  free(state);
+  return mark;
+}
+
 } // namespace doubles
 
 extern "C" {
@@ -273,19 +282,10 @@ void zel_layer_render_window2__nodeInstanceFini(void **instance) {
   doubles::slotCall("window.fini", instance);
 }
 
-// The trigger start and stop doubles also record whether the state is in thread-local
-// storage and whether the trigger functions are there.
-inline std::string tlsMark() {
-  ZelCompositionState *state = zelCopyCompositionStateFromThreadLocalStorage();
-  std::string mark = state ? std::string(" tls=") + state->compositionIdentifier : " tls=none";
-  free(state);
-  return mark;
-}
-
 void zel_ui_make_text__nodeInstanceTriggerStart(void **instance, ZelRenderedLayers renderedLayers,
                                                 void (*updatedLayer)(ZelLayer), void (*updatedValue)(ZelText)) {
   doubles::record("text.start " + doubles::idOf(*instance) + " rl=" + doubles::idOf(renderedLayers) +
-                  (updatedLayer && updatedValue ? " triggers" : " no-triggers") + tlsMark());
+                  (updatedLayer && updatedValue ? " triggers" : " no-triggers") + doubles::tlsMark());
   if (doubles::onSlotCall)
     doubles::onSlotCall("text.start", instance);
 }

@@ -682,6 +682,8 @@ unsigned int ZelMesh_getFaceCullingGL(ZelMesh mesh) {
 }
 
 unsigned int ZelMesh_getGlMode(ZelMesh mesh) {
+  if (!mesh)
+    return 0;
   switch (ZelMesh_getElementAssemblyMethod(mesh)) {
   case ZelMesh_TriangleStrip:
     return GL_TRIANGLE_STRIP;

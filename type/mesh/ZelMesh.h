@@ -164,7 +164,7 @@ unsigned int ZelMesh_getElementBufferSize(ZelMesh mesh);
 // GL_BACK (1029) for back, GL_FRONT (1028) for front, else 0.
 unsigned int ZelMesh_getFaceCullingGL(ZelMesh mesh);
 
-// The GL primitive mode of the method (GL_TRIANGLES for an unknown one).
+// The GL primitive mode of the method (GL_TRIANGLES for an unknown one); 0 for no mesh.
 unsigned int ZelMesh_getGlMode(ZelMesh mesh);
 
 // The elements (or vertices, without elements) that make whole primitives of the method; an

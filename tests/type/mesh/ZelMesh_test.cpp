@@ -313,6 +313,27 @@ TEST(Mesh, jsonResolvesOnlyLiveMeshes) {
   EXPECT_EQ(ZelTest_take(ZelMesh_getString(nullptr)), "null");
 }
 
+TEST(Mesh, aNullMeshGivesZeroFromEveryAccessor) {
+  struct Case {
+    const char *accessor;
+    double value;
+  };
+  const Case cases[] = {
+      {"element assembly method", static_cast<double>(ZelMesh_getElementAssemblyMethod(nullptr))},
+      {"face culling", static_cast<double>(ZelMesh_getFaceCulling(nullptr))},
+      {"primitive size", ZelMesh_getPrimitiveSize(nullptr)},
+      {"element buffer size", static_cast<double>(ZelMesh_getElementBufferSize(nullptr))},
+      {"GL face culling", static_cast<double>(ZelMesh_getFaceCullingGL(nullptr))},
+      {"GL mode", static_cast<double>(ZelMesh_getGlMode(nullptr))},
+      {"complete element count", static_cast<double>(ZelMesh_getCompleteElementCount(nullptr))},
+      {"split primitive count", static_cast<double>(ZelMesh_getSplitPrimitiveCount(nullptr))},
+      {"split vertex count", static_cast<double>(ZelMesh_getSplitVertexCount(nullptr))},
+      {"populated", static_cast<double>(ZelMesh_isPopulated(nullptr))},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(c.value, 0) << c.accessor;
+}
+
 TEST(Mesh, summariesOfEmptyAndUnusualMeshes) {
   EXPECT_EQ(ZelTest_take(ZelMesh_getSummary(nullptr)), "Empty mesh");
   ZelMesh empty = lineOfVertices(0, ZelMesh_Points);

@@ -18,7 +18,6 @@ namespace {
 
 const ZelColor kRed = {1, 0, 0, 1};
 const ZelColor kBlue = {0, 0, 1, 1};
-const ZelColor kClear = {0, 0, 0, 0};
 
 const ZelShaderUniform *findUniform(ZelShader shader, const char *name) {
   for (uint32_t i = 0; i < shader->uniformsCount; ++i)
