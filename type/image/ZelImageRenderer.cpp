@@ -6,6 +6,7 @@
 #include "ZelApp.h"
 #include "ZelGlBufferPool.h"
 #include "ZelGlContext.h"
+#include "ZelGlDrawScope.h"
 #include "ZelGlTexturePool.h"
 #include "ZelIoSurfacePool.h"
 #include "ZelLog.h"
@@ -67,57 +68,13 @@ void cleanUp() {
   });
 }
 
-struct Destination {
-  ZelIoSurfacePoolEntry surface = nullptr;
-  unsigned int texture = 0;
-  bool fromPool = false;
-  unsigned int target = GL_TEXTURE_2D;
-  unsigned int internalFormat = 0;
-};
-
-// Gives back a destination that was not drawn: a surface not handed on, a pool texture back to
-// the pool; a texture the caller gave stays the caller's.
-void giveBack(const Destination &destination, uint32_t width, uint32_t height) {
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (destination.surface) {
-    ZelIoSurfacePool_disuse(destination.surface, false);
-  } else if (destination.fromPool) {
-    ZelGlTexture_retain(destination.texture, nullptr, nullptr);
-    ZelGlTexture_release(ZelGlTexturePool_Allocate, destination.target, destination.internalFormat,
-                         (unsigned short)width, (unsigned short)height, destination.texture);
-  }
-}
-
-unsigned int drawOnContext(ZelGlContext context, ZelShader shader, uint32_t width, uint32_t height,
-                           ZelImageColorDepth colorDepth, bool toSurface, bool toRectangle,
-                           unsigned int specifiedTexture, unsigned int *outputInternalFormat) {
+// Draws the full-viewport quad with the shader into the target through the shared
+// framebuffer; false when the shader cannot be drawn. Every binding it makes is undone.
+bool drawQuad(ZelGlContext context, ZelShader shader, const ZelGlDrawTarget &target, uint32_t width, uint32_t height,
+              bool opaque) {
+  ZelGlDrawScope scope;
   glViewport(0, 0, (GLsizei)width, (GLsizei)height);
-  const bool opaque = ZelShader_isOpaque(shader);
-  const unsigned int baseFormat = opaque ? GL_BGR : GL_BGRA;
-  Destination destination;
-  destination.target = toSurface || toRectangle ? GL_TEXTURE_RECTANGLE : GL_TEXTURE_2D;
-  destination.internalFormat = ZelImageColorDepth_getGlInternalFormat(baseFormat, colorDepth);
-  if (outputInternalFormat)
-    *outputInternalFormat = destination.internalFormat;
-
-  if (toSurface) {
-    destination.surface =
-        ZelIoSurfacePool_use(context, (unsigned short)width, (unsigned short)height, &destination.texture);
-    if (!destination.surface)
-      return 0;
-  } else if (specifiedTexture) {
-    destination.texture = specifiedTexture;
-  } else {
-    destination.texture =
-        ZelGlTexturePool_use(context, ZelGlTexturePool_Allocate, destination.target, destination.internalFormat,
-                             (unsigned short)width, (unsigned short)height, baseFormat, nullptr);
-    destination.fromPool = true;
-  }
-  if (!destination.texture)
-    return 0;
-
-  glBindFramebuffer(GL_FRAMEBUFFER, globals.framebuffer);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, destination.target, destination.texture, 0);
+  scope.attachColor(globals.framebuffer, target.target(), target.texture());
   if (!opaque) {
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -128,15 +85,14 @@ unsigned int drawOnContext(ZelGlContext context, ZelShader shader, uint32_t widt
                                        &textureCoordinate, nullptr)) {
     if (ZelIsDebugEnabled())
       ZEL_LOG("%s", "Error: Failed to get attribute locations.");
-    giveBack(destination, width, height);
-    return 0;
+    return false;
   }
   ZelGlProgram program{0, nullptr};
   if (!ZelShader_activate(shader, ZelMesh_IndividualTriangles, context, &program)) {
     ZEL_LOG("%s", "Shader activation failed.");
-    giveBack(destination, width, height);
-    return 0;
+    return false;
   }
+  scope.atEnd([&] { ZelShader_deactivate(shader, ZelMesh_IndividualTriangles, context); });
 
   glBindVertexArray(globals.vertexArray);
   for (const char *matrix : {"projectionMatrix", "cameraMatrixInverse", "modelviewMatrix"})
@@ -150,28 +106,42 @@ unsigned int drawOnContext(ZelGlContext context, ZelShader shader, uint32_t widt
     glUniform2f(viewportSize, (float)width, (float)height);
 
   glBindBuffer(GL_ARRAY_BUFFER, globals.quadDataBuffer);
-  glEnableVertexAttribArray((GLuint)position);
+  scope.enableAttribute((GLuint)position);
   glVertexAttribPointer((GLuint)position, 4, GL_FLOAT, GL_FALSE, 16, nullptr);
   if (textureCoordinate != -1) {
-    glEnableVertexAttribArray((GLuint)textureCoordinate);
+    scope.enableAttribute((GLuint)textureCoordinate);
     glVertexAttribPointer((GLuint)textureCoordinate, 4, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<void *>(64));
   }
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-  if (textureCoordinate != -1)
-    glDisableVertexAttribArray((GLuint)textureCoordinate);
-  glDisableVertexAttribArray((GLuint)position);
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
-  glBindVertexArray(0);
-  ZelShader_deactivate(shader, ZelMesh_IndividualTriangles, context);
+  return true;
+}
 
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, destination.target, 0, 0);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+// The destination of a draw: a pooled surface, the caller's texture, or a new pool texture.
+ZelGlDrawTarget targetFor(ZelGlContext context, bool toSurface, bool toRectangle, unsigned int specifiedTexture,
+                          unsigned int internalFormat, unsigned int baseFormat, uint32_t width, uint32_t height) {
+  const auto w = (unsigned short)width, h = (unsigned short)height;
+  if (toSurface)
+    return ZelGlDrawTarget::surface(context, w, h);
+  const GLenum target = toRectangle ? GL_TEXTURE_RECTANGLE : GL_TEXTURE_2D;
+  if (specifiedTexture)
+    return ZelGlDrawTarget::given(specifiedTexture, target, w, h);
+  return ZelGlDrawTarget::pooled(context, target, internalFormat, baseFormat, w, h);
+}
 
-  unsigned int result = destination.texture;
-  if (destination.surface) {
-    result = ZelIoSurfacePool_getId(destination.surface);
-    ZelIoSurfacePool_disuse(destination.surface, true);
-  }
+unsigned int drawOnContext(ZelGlContext context, ZelShader shader, uint32_t width, uint32_t height,
+                           ZelImageColorDepth colorDepth, bool toSurface, bool toRectangle,
+                           unsigned int specifiedTexture, unsigned int *outputInternalFormat) {
+  const bool opaque = ZelShader_isOpaque(shader);
+  const unsigned int baseFormat = opaque ? GL_BGR : GL_BGRA;
+  const unsigned int internalFormat = ZelImageColorDepth_getGlInternalFormat(baseFormat, colorDepth);
+  if (outputInternalFormat)
+    *outputInternalFormat = internalFormat;
+
+  ZelGlDrawTarget target =
+      targetFor(context, toSurface, toRectangle, specifiedTexture, internalFormat, baseFormat, width, height);
+  if (!target.texture() || !drawQuad(context, shader, target, width, height, opaque))
+    return 0;
+  const unsigned int result = target.handOn();
   glFlush();
   return result;
 }
