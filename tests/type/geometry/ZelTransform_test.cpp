@@ -70,22 +70,64 @@ TEST(ZelTransform, rotationFormsAgree) {
     expectMatrix(b, a);
     expectPoint(ZelTransform_getDirection(euler), a[0], a[1], a[2]);
     expectPoint(ZelTransform_getDirection(quaternion), a[0], a[1], a[2]);
-    // The Euler matrix is worked out in double throughout and only then stored as float.
+  }
+}
+
+// Rotation matrices are stored by columns: the first three values are where the x axis goes.
+TEST(ZelTransform, eulerRotationsWorkedByHand) {
+  const float h = std::sqrt(3.0f) / 2;
+  struct Case {
+    ZelPoint3d angles;
+    float expected[9];
+  } cases[] = {
+      {{0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}},
+      {{pi / 2, 0, 0}, {1, 0, 0, 0, 0, 1, 0, -1, 0}},
+      {{0, pi / 2, 0}, {0, 0, -1, 0, 1, 0, 1, 0, 0}},
+      {{0, 0, pi / 2}, {0, 1, 0, -1, 0, 0, 0, 0, 1}},
+      {{pi, 0, 0}, {1, 0, 0, 0, -1, 0, 0, 0, -1}},
+      {{pi / 3, 0, 0}, {1, 0, 0, 0, 0.5f, h, 0, -h, 0.5f}},
+      {{0, 0, pi / 6}, {h, 0.5f, 0, -0.5f, h, 0, 0, 0, 1}},
+      {{0, -pi / 6, 0}, {h, 0, 0.5f, 0, 1, 0, -0.5f, 0, h}},
+      // x first, then y: y goes to z, then z to x.
+      {{pi / 2, pi / 2, 0}, {0, 0, -1, 1, 0, 0, 0, -1, 0}},
+      // x first, then z: x goes to y, y to z, z to x.
+      {{pi / 2, 0, pi / 2}, {0, 1, 0, 0, 0, 1, 1, 0, 0}},
+  };
+  for (const Case &c : cases) {
+    float rotation[9];
+    ZelTransform_rotationMatrixFromEuler(rotation, c.angles);
+    for (int i = 0; i < 9; ++i)
+      EXPECT_NEAR(rotation[i], c.expected[i], 1e-6) << c.angles.x << " " << c.angles.y << " " << c.angles.z
+                                                    << " element " << i;
+  }
+}
+
+// Any angles give the rotation about x, followed by the one about y, then the one about z.
+TEST(ZelTransform, eulerRotationIsTheCompositionOfSingleAxisRotations) {
+  // The 3 × 3 product a · b of column-stored matrices.
+  auto multiply = [](const double *a, const double *b, double *product) {
+    for (int column = 0; column < 3; ++column)
+      for (int row = 0; row < 3; ++row) {
+        double sum = 0;
+        for (int k = 0; k < 3; ++k)
+          sum += a[k * 3 + row] * b[column * 3 + k];
+        product[column * 3 + row] = sum;
+      }
+  };
+  const ZelPoint3d angles[] = {{0.3f, 0.2f, 0.1f}, {-1, 0.5f, 2}, {1.2f, -0.7f, -2.5f}, {3, 3, -3}};
+  for (const ZelPoint3d &e : angles) {
     const double cx = std::cos(double(e.x)), sx = std::sin(double(e.x)), cy = std::cos(double(e.y)),
                  sy = std::sin(double(e.y)), cz = std::cos(double(e.z)), sz = std::sin(double(e.z));
-    const double reference[9] = {cy * cz,
-                                 cy * sz,
-                                 -sy,
-                                 sy * sx * cz - sz * cx,
-                                 sy * sx * sz + cz * cx,
-                                 cy * sx,
-                                 sy * cx * cz + sz * sx,
-                                 sy * cx * sz - cz * sx,
-                                 cy * cx};
+    const double aboutX[9] = {1, 0, 0, 0, cx, sx, 0, -sx, cx};
+    const double aboutY[9] = {cy, 0, -sy, 0, 1, 0, sy, 0, cy};
+    const double aboutZ[9] = {cz, sz, 0, -sz, cz, 0, 0, 0, 1};
+    double yx[9], zyx[9];
+    multiply(aboutY, aboutX, yx);
+    multiply(aboutZ, yx, zyx);
     float rotation[9];
     ZelTransform_rotationMatrixFromEuler(rotation, e);
     for (int i = 0; i < 9; ++i)
-      EXPECT_EQ(rotation[i], static_cast<float>(reference[i])) << "element " << i;
+      EXPECT_NEAR(rotation[i], zyx[i], 1e-6) << e.x << " " << e.y << " " << e.z << " element " << i;
   }
 }
 
