@@ -1,6 +1,7 @@
 #include "ZelStartup.h"
 
 #include "ZelRuntimeMain.h"
+#include "ZelScreenCommon.h"
 #include "ZelShaderContext.h"
 #include "ZelUiThemeClasses.h"
 #include "ZelUrlFetch.h"
@@ -12,12 +13,13 @@
 //   3. the Base64 alphabet is built (a constant table: nothing to run)
 //   4. the five UI theme classes register their JSON factories (the serializable base's own
 //      type name set to "")
-//   5. the screen-change trigger set is built
+//   5. ZelScreenCommon_init: the screen-change trigger set is built
 //   6. ZelUrlFetch_init: libcurl's global initialisation, before any thread fetches
 //   7. ZelRuntimeMain_init: the main thread is recorded
 //   8. ZelShaderContext_init: the semaphore guarding the GL context library's shader map
 static void (*const staticInitializers[])(void) = {
     ZelUiThemeClasses_register,
+    ZelScreenCommon_init,
     ZelUrlFetch_init,
     ZelRuntimeMain_init,
     ZelShaderContext_init,

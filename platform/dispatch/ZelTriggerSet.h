@@ -43,6 +43,19 @@ public:
     ZelDispatch_sync(m_queue.get(), [&] { m_triggers.insert(trigger); });
   }
 
+  // Adds a plain trigger as addTrigger does, then calls it with the value, on the queue and so
+  // never beside a firing; returns when it has returned. It is called also when it was present.
+  void addTriggerAndCall(Trigger trigger, T value) {
+    if (!trigger || refuseFromOwnTrigger("addTriggerAndCall"))
+      return;
+    ZelDispatch_sync(m_queue.get(), [&] {
+      m_triggers.insert(trigger);
+      m_firingThread.store(std::this_thread::get_id());
+      trigger(value);
+      m_firingThread.store(std::thread::id());
+    });
+  }
+
   // Removes a plain trigger and every trigger with a context that has the same function.
   // Functions that are absent are ignored.
   void removeTrigger(Trigger trigger) {

@@ -140,3 +140,13 @@ TEST(ZelTriggerSet, operationsFromManyThreadsAreSerialised) {
   EXPECT_LE(set.size(), 2);
   takeCalls();
 }
+
+TEST(ZelTriggerSet, addingAndCallingCallsOnlyTheNewTriggerAndKeepsIt) {
+  Set set;
+  set.addTrigger(f);
+  set.addTriggerAndCall(g, 3);
+  EXPECT_EQ(takeCalls(), (std::vector<std::pair<char, int>>{{'g', 3}}));
+  EXPECT_EQ(set.size(), 2);
+  set.fire(4);
+  EXPECT_EQ(takeCalls().size(), 2u);
+}
