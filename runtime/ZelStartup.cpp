@@ -1,5 +1,6 @@
 #include "ZelStartup.h"
 
+#include "ZelGraphicsLayer.h"
 #include "ZelRuntimeMain.h"
 #include "ZelScreenCommon.h"
 #include "ZelShaderContext.h"
@@ -9,7 +10,8 @@
 // The order start-up needs, from first to last. Each module joins at its place when it lands
 // (and zel_startup in CMakeLists.txt then links its library):
 //   1. the text-image cache is prepared
-//   2. the graphics window's full-screen semaphore is made
+//   2. the graphics window's full-screen semaphore is made, and the drawing layer registers
+//      as the maker of every graphics window's layer
 //   3. the Base64 alphabet is built (a constant table: nothing to run)
 //   4. the five UI theme classes register their JSON factories (the serializable base's own
 //      type name set to "")
@@ -18,6 +20,7 @@
 //   7. ZelRuntimeMain_init: the main thread is recorded
 //   8. ZelShaderContext_init: the semaphore guarding the GL context library's shader map
 static void (*const staticInitializers[])(void) = {
+    ZelGraphicsLayer_install,
     ZelUiThemeClasses_register,
     ZelScreenCommon_init,
     ZelUrlFetch_init,
