@@ -156,6 +156,14 @@ ZelGraphicsWindow::ZelGraphicsWindow(ZelWindowOpenGlInitCallback init, ZelWindow
         (*self)->resignMainWindow();
     }
   };
+  handlers.zoomed = [weak](double magnification) {
+    if (auto self = weak.lock())
+      (*self)->m_view.magnify(magnification);
+  };
+  handlers.swiped = [weak](double deltaX) {
+    if (auto self = weak.lock())
+      (*self)->m_view.swipe(deltaX);
+  };
   handlers.screenChanged = [weak] {
     if (auto self = weak.lock())
       if (auto *layer = (*self)->layer())

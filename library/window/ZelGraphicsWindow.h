@@ -57,6 +57,7 @@ extern const double ZelGraphicsWindow_fullScreenTransitionTimeout;
 #ifdef __cplusplus
 }
 
+#include "ZelGraphicsView.h"
 #include "ZelGuiWindow.h"
 
 #include <atomic>
@@ -214,6 +215,8 @@ public:
 
   // The platform window (main thread, except its any-thread operations).
   ZelGuiWindow &gui() { return *m_gui; }
+  // The content view's gesture triggers.
+  ZelGraphicsView &view() { return m_view; }
 
   // The two reports: empty rendered layers bound to the window to updatedWindow, and the
   // window to showedWindow (each when set).
@@ -243,6 +246,7 @@ private:
 
   // Lets blocks that outlive the window find out it has gone.
   std::shared_ptr<ZelGraphicsWindow *> m_self;
+  ZelGraphicsView m_view;
   std::unique_ptr<ZelGuiWindow> m_gui;
   std::unique_ptr<ZelGraphicsWindowLayer> m_layer;
 
