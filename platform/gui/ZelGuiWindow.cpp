@@ -41,6 +41,7 @@ public:
   class MainWindow : public QMainWindow {
   public:
     explicit MainWindow(ZelGuiWindowPrivate &owner) : m_owner(owner) {}
+    ZelGuiWindowPrivate &owner() const { return m_owner; }
 
   protected:
     void closeEvent(QCloseEvent *event) override {
@@ -411,6 +412,15 @@ bool ZelGuiWindow::findScreen(const std::string &name, ZelGuiRect *geometry, Zel
   return false;
 }
 
+bool ZelGuiWindow::contentRectOfTopLevel(void *topLevel, ZelGuiRect *content) {
+  auto *window = dynamic_cast<ZelGuiWindowPrivate::MainWindow *>(static_cast<QWidget *>(topLevel));
+  if (!window)
+    return false;
+  if (content)
+    *content = window->owner().contentRect();
+  return true;
+}
+
 ZelGuiRect ZelGuiWindow::primaryScreenGeometry() {
   QScreen *primary = QGuiApplication::primaryScreen();
   return primary ? toRect(primary->geometry()) : ZelGuiRect{};
@@ -541,6 +551,10 @@ void ZelGuiWindow::cycleWindows() {
 
 bool ZelGuiWindow::isBeingDragged() const {
   return m_private->m_leftDown || m_private->m_moveSettle.isActive();
+}
+
+bool ZelGuiWindow::isActive() const {
+  return m_private->m_window->isActiveWindow();
 }
 
 void ZelGuiWindow::focusContent() {

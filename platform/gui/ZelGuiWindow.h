@@ -116,6 +116,8 @@ public:
   std::string screenName() const;
   // The screen named name (Qt's screen name), its geometry; false when there is none.
   static bool findScreen(const std::string &name, ZelGuiRect *geometry, ZelGuiRect *available);
+  // When topLevel (a top-level widget) is a graphics window's, its content rectangle.
+  static bool contentRectOfTopLevel(void *topLevel, ZelGuiRect *content);
   // The primary screen's geometry; zero without screens.
   static ZelGuiRect primaryScreenGeometry();
   // The content area's device pixel ratio, rounded to an integer (at least 1).
@@ -165,6 +167,9 @@ public:
   // The left button is held down in one of the application's windows, or the window is being
   // moved (moves arrived within the last quarter second).
   bool isBeingDragged() const;
+
+  // Whether the window is the application's active (focused) window.
+  bool isActive() const;
 
   // Keyboard focus to the content area.
   void focusContent();
