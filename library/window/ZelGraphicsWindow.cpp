@@ -3,7 +3,11 @@
 #include "ZelApp.h"
 #include "ZelAppMenu.h"
 #include "ZelDispatch.h"
+#include "ZelHeap.h"
+#include "ZelList_ZelUrl.h"
 #include "ZelLog.h"
+#include "ZelMouse.h"
+#include "ZelUrl.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -164,6 +168,10 @@ ZelGraphicsWindow::ZelGraphicsWindow(ZelWindowOpenGlInitCallback init, ZelWindow
     if (auto self = weak.lock())
       (*self)->m_view.swipe(deltaX);
   };
+  handlers.dragged = [weak](int phase, const std::vector<std::string> &paths, double x, double y) {
+    auto self = weak.lock();
+    return self ? (*self)->dragged(phase, paths, x, y) : false;
+  };
   handlers.screenChanged = [weak] {
     if (auto self = weak.lock())
       if (auto *layer = (*self)->layer())
@@ -189,6 +197,8 @@ ZelGraphicsWindow::ZelGraphicsWindow(ZelWindowOpenGlInitCallback init, ZelWindow
   free(name);
 
   m_backingScaleFactorCached = float(m_gui->devicePixelRatio());
+  ZelGraphicsWindow_installWindowApi();
+  ZelWindowReference_addLiveWindow(this);
   if (layerMaker())
     m_layer = layerMaker()(*this);
   std::lock_guard<std::mutex> hold(m_rectLock);
@@ -196,6 +206,7 @@ ZelGraphicsWindow::ZelGraphicsWindow(ZelWindowOpenGlInitCallback init, ZelWindow
 }
 
 ZelGraphicsWindow::~ZelGraphicsWindow() {
+  ZelWindowReference_removeLiveWindow(this);
   close();
   m_self.reset();
   m_layer.reset();
@@ -209,11 +220,10 @@ ZelGraphicsWindowLayer *ZelGraphicsWindow::layer() {
 
 // ---- Reports ----
 
-// The value types that carry the window; made by the windows and scenes subsystems.
+// Made by the scenes subsystem.
 extern "C" {
 ZelRenderedLayers ZelRenderedLayers_makeEmpty(void) __attribute__((weak));
 void ZelRenderedLayers_setWindow(ZelRenderedLayers renderedLayers, ZelWindowReference window) __attribute__((weak));
-ZelWindowReference ZelWindowReference_make(void *window) __attribute__((weak));
 }
 
 void ZelGraphicsWindow::reportUpdatedWindow() {
@@ -222,14 +232,14 @@ void ZelGraphicsWindow::reportUpdatedWindow() {
     return;
   ZelRenderedLayers layers = ZelRenderedLayers_makeEmpty ? ZelRenderedLayers_makeEmpty() : nullptr;
   if (layers && ZelRenderedLayers_setWindow)
-    ZelRenderedLayers_setWindow(layers, ZelWindowReference_make ? ZelWindowReference_make(this) : this);
+    ZelRenderedLayers_setWindow(layers, ZelWindowReference_make(this));
   // Handed over unretained: the receiver takes its own reference.
   trigger(layers);
 }
 
 void ZelGraphicsWindow::reportShowedWindow() {
   if (auto trigger = m_showedWindow.load())
-    trigger(ZelWindowReference_make ? ZelWindowReference_make(this) : this);
+    trigger(ZelWindowReference_make(this));
 }
 
 // ---- Triggers ----
@@ -646,6 +656,63 @@ void ZelGraphicsWindow::promptToSaveMovie() {
       ZEL_LOG("The movie was not saved; it stays at %s", m_temporaryMoviePath.c_str());
   }
   m_temporaryMoviePath.clear();
+}
+
+// ---- File drags ----
+
+void ZelGraphicsWindow::addDragCallbacks(ZelDragEventTrigger entered, ZelDragEventTrigger movedTo,
+                                         ZelDragEventTrigger completed, ZelDragEventTrigger exited) {
+  m_dragEntered.addTrigger(entered);
+  m_dragMovedTo.addTrigger(movedTo);
+  m_dragCompleted.addTrigger(completed);
+  m_dragExited.addTrigger(exited);
+}
+
+void ZelGraphicsWindow::removeDragCallbacks(ZelDragEventTrigger entered, ZelDragEventTrigger movedTo,
+                                            ZelDragEventTrigger completed, ZelDragEventTrigger exited) {
+  m_dragEntered.removeTrigger(entered);
+  m_dragMovedTo.removeTrigger(movedTo);
+  m_dragCompleted.removeTrigger(completed);
+  m_dragExited.removeTrigger(exited);
+}
+
+bool ZelGraphicsWindow::dragged(int phase, const std::vector<std::string> &paths, double globalX, double globalY) {
+  std::vector<std::string> files = paths;
+  double x = globalX, y = globalY;
+  if (phase == 3) {
+    files = std::move(m_lastDragPaths);
+    x = m_lastDragX;
+    y = m_lastDragY;
+    m_lastDragPaths.clear();
+  } else if (phase == 2) {
+    m_lastDragPaths.clear();
+  } else {
+    m_lastDragPaths = paths;
+    m_lastDragX = globalX;
+    m_lastDragY = globalY;
+  }
+  ZelTriggerSet<ZelDragEvent> &set =
+      phase == 0 ? m_dragEntered : phase == 1 ? m_dragMovedTo : phase == 2 ? m_dragCompleted : m_dragExited;
+  // The four sets change together, so one with no trigger stands for all.
+  if (files.empty() || set.size() == 0)
+    return false;
+  ZelList_ZelUrl urls = ZelListCreate_ZelUrl();
+  for (const std::string &path : files) {
+    ZelText text = ZelText_make(path.c_str());
+    ZelRetain(text);
+    ZelListAppendValue_ZelUrl(urls, ZelUrl_normalize(text, 0));
+    ZelRelease(text);
+  }
+  // A window point, wherever the drag is: the position is not clipped to the content.
+  ZelGuiRect content = m_gui->contentRect();
+  ZelPoint2d position = ZelMouse_convertWindowToZelCoordinates(this, nullptr, x - content.x,
+                                                               content.height - (y - content.y));
+  ZelDragEvent event = ZelDragEvent_make(urls, position);
+  // Held while the set runs; the triggers retain what they keep.
+  ZelRetain(urls);
+  set.fire(event);
+  ZelRelease(urls);
+  return true;
 }
 
 // ---- Closing ----

@@ -57,7 +57,9 @@ extern const double ZelGraphicsWindow_fullScreenTransitionTimeout;
 #ifdef __cplusplus
 }
 
+#include "ZelDragEvent.h"
 #include "ZelGraphicsView.h"
+#include "ZelTriggerSet.h"
 #include "ZelGuiWindow.h"
 
 #include <atomic>
@@ -99,6 +101,10 @@ class ZelGraphicsWindow;
 using ZelGraphicsWindowLayerMaker = std::function<std::unique_ptr<ZelGraphicsWindowLayer>(ZelGraphicsWindow &)>;
 using ZelGraphicsWindowRecorderMaker =
     std::function<std::unique_ptr<ZelGraphicsWindowRecorder>(ZelGraphicsWindow &, const std::string &moviePath)>;
+
+// Installs, once, the window API through which window references answer for graphics windows
+// (every graphics window calls it when made).
+void ZelGraphicsWindow_installWindowApi();
 
 // Registered once at start-up by the drawing layer and the recorder; later windows use them.
 void ZelGraphicsWindow_setLayerMaker(ZelGraphicsWindowLayerMaker maker);
@@ -189,6 +195,18 @@ public:
   // Closes the drawing layer, then the window (main thread). Closing again does nothing.
   void close();
   bool isClosed() const { return m_isClosed.load(); }
+
+  // ---- File drags (any thread) ----
+
+  // Adds or removes the four drag triggers (each set keeps its own; null ones are ignored).
+  // The triggers run on their sets' queues while the main thread waits for them, so they must
+  // never wait for the main thread.
+  void addDragCallbacks(ZelDragEventTrigger entered, ZelDragEventTrigger movedTo, ZelDragEventTrigger completed,
+                        ZelDragEventTrigger exited);
+  void removeDragCallbacks(ZelDragEventTrigger entered, ZelDragEventTrigger movedTo, ZelDragEventTrigger completed,
+                           ZelDragEventTrigger exited);
+  // A drag over the window (main thread): the platform's drag phases (ZelGuiWindowHandlers).
+  bool dragged(int phase, const std::vector<std::string> &paths, double globalX, double globalY);
 
   // ---- State other threads read ----
 
@@ -284,5 +302,15 @@ private:
   std::unique_ptr<ZelGraphicsWindowRecorder> m_recorder;
   std::string m_temporaryMoviePath;
   std::unique_ptr<ZelGraphicsWindowScreen> m_shouldGoFullscreen;
+
+  ZelTriggerSet<ZelDragEvent> m_dragEntered;
+  ZelTriggerSet<ZelDragEvent> m_dragMovedTo;
+  ZelTriggerSet<ZelDragEvent> m_dragCompleted;
+  ZelTriggerSet<ZelDragEvent> m_dragExited;
+  // The last drag seen over the window (main thread): Qt reports a drag's leaving without
+  // its files or position, so the exited event repeats them.
+  std::vector<std::string> m_lastDragPaths;
+  double m_lastDragX = 0;
+  double m_lastDragY = 0;
 };
 #endif

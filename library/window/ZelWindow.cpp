@@ -65,12 +65,6 @@ extern "C" void ZelWindowOpenGl_redraw(ZelWindowOpenGl window) {
     asWindow(window)->draw();
 }
 
-extern "C" void ZelWindowOpenGl_setProperties(ZelWindowOpenGl window, ZelList_ZelWindowProperty properties) {
-  if (!window)
-    return;
-  ZelApp_executeOnMainThread([&] { asWindow(window)->setProperties(properties); });
-}
-
 extern "C" void ZelWindowOpenGl_setAspectRatio(ZelWindowOpenGl window, uint32_t width, uint32_t height) {
   if (!window)
     return;

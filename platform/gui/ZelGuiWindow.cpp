@@ -7,6 +7,9 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFileDialog>
 #include <QLayout>
 #include <QMessageBox>
@@ -61,6 +64,14 @@ public:
       // Only the window system's moves (the user dragging the window) count as a drag.
       m_owner.windowMoved(event->spontaneous());
     }
+    void dragEnterEvent(QDragEnterEvent *event) override { drag(0, event); }
+    void dragMoveEvent(QDragMoveEvent *event) override { drag(1, event); }
+    void dropEvent(QDropEvent *event) override { drag(2, event); }
+    void dragLeaveEvent(QDragLeaveEvent *event) override {
+      if (m_owner.m_handlers.dragged)
+        m_owner.m_handlers.dragged(3, {}, 0, 0);
+      event->accept();
+    }
     void changeEvent(QEvent *event) override {
       QMainWindow::changeEvent(event);
       if (event->type() == QEvent::ActivationChange && m_owner.m_handlers.activationChanged)
@@ -68,6 +79,21 @@ public:
     }
 
   private:
+    void drag(int phase, QDropEvent *event) {
+      std::vector<std::string> paths;
+      if (const QMimeData *data = event->mimeData())
+        for (const QUrl &url : data->urls())
+          if (url.isLocalFile())
+            paths.push_back(url.toLocalFile().toStdString());
+      QPointF global = mapToGlobal(event->position());
+      bool taken = !paths.empty() && m_owner.m_handlers.dragged &&
+                   m_owner.m_handlers.dragged(phase, paths, global.x(), global.y());
+      if (taken)
+        event->acceptProposedAction();
+      else
+        event->ignore();
+    }
+
     ZelGuiWindowPrivate &m_owner;
   };
 

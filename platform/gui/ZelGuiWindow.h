@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct ZelGuiRect {
   double x = 0;
@@ -69,6 +70,11 @@ struct ZelGuiWindowHandlers {
   std::function<void(double)> swiped;
   // The window moved to another screen (its device pixel ratio may have changed).
   std::function<void()> screenChanged;
+  // A drag over the window: phase 0 entered, 1 moved, 2 dropped, 3 left; the local files it
+  // carries, in the drag's order (empty when it carries none), and the pointer in global points
+  // (for phase 3, which Qt reports without either, nothing). Answers whether the window takes
+  // the drag (phase 2: the drop).
+  std::function<bool(int phase, const std::vector<std::string> &paths, double globalX, double globalY)> dragged;
 };
 
 class ZelGuiWindowPrivate;

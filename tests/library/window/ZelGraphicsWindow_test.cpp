@@ -1,16 +1,23 @@
 #include "ZelApp.h"
 #include "ZelAppMenu.h"
 #include "ZelGraphicsWindow.h"
+#include "ZelList_ZelUrl.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QMouseEvent>
 #include <QWidget>
 
 #include <atomic>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -452,6 +459,100 @@ TEST_F(GraphicsWindow, RecordingMenuFollowsTheRecording) {
   std::string path = window->temporaryMoviePath();
   EXPECT_FALSE(path.empty());
   ZelGraphicsWindow_setRecorderMaker(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+struct DragRecord {
+  std::vector<std::string> phases;
+  std::vector<std::string> urls;
+  ZelPoint2d position{0, 0};
+};
+DragRecord drags;
+
+void recordDrag(const char *phase, ZelDragEvent event) {
+  drags.phases.push_back(phase);
+  drags.urls.clear();
+  for (uint64_t i = 1; i <= ZelListGetCount_ZelUrl(event.urls); ++i)
+    drags.urls.push_back(ZelListGetValue_ZelUrl(event.urls, i));
+  drags.position = event.position;
+}
+void dragEntered(ZelDragEvent e) {
+  recordDrag("entered", e);
+}
+void dragMoved(ZelDragEvent e) {
+  recordDrag("moved", e);
+}
+void dragCompleted(ZelDragEvent e) {
+  recordDrag("completed", e);
+}
+void dragExited(ZelDragEvent e) {
+  recordDrag("exited", e);
+}
+
+class FileDrags : public GraphicsWindow {
+protected:
+  QWidget *top() { return static_cast<QWidget *>(window->gui().topLevelWidget()); }
+  QPoint inContent(double x, double y) {
+    ZelGuiRect content = window->gui().contentRect();
+    return top()->mapFromGlobal(QPoint(int(content.x + x), int(content.y + y)));
+  }
+  std::unique_ptr<QMimeData> files() {
+    auto data = std::make_unique<QMimeData>();
+    data->setUrls({QUrl::fromLocalFile("/tmp/a b.txt"), QUrl::fromLocalFile("/tmp/c.txt")});
+    return data;
+  }
+  bool enter(QMimeData *data, QPoint at) {
+    QDragEnterEvent event(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(top(), &event);
+    return event.isAccepted();
+  }
+};
+
+TEST_F(FileDrags, FilesDraggedOverTheWindowReachTheFourSetsInOrder) {
+  drags = {};
+  window->addDragCallbacks(dragEntered, dragMoved, dragCompleted, dragExited);
+  auto data = files();
+  ZelGuiRect content = window->gui().contentRect();
+  EXPECT_TRUE(enter(data.get(), inContent(content.width - 1, content.height / 2)));
+  ASSERT_EQ(drags.phases, std::vector<std::string>{"entered"});
+  ASSERT_EQ(drags.urls.size(), 2u);
+  EXPECT_EQ(drags.urls[0], "file:/tmp/a%20b.txt");
+  EXPECT_EQ(drags.urls[1], "file:/tmp/c.txt");
+  EXPECT_NEAR(drags.position.x, 1, 0.01);
+
+  QDragMoveEvent move(inContent(0, content.height / 2), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(top(), &move);
+  EXPECT_EQ(drags.phases.back(), "moved");
+  EXPECT_NEAR(drags.position.x, -1, 0.01);
+
+  // Leaving carries nothing in Qt: the last drag's files and position are repeated.
+  QDragLeaveEvent leave;
+  QCoreApplication::sendEvent(top(), &leave);
+  EXPECT_EQ(drags.phases.back(), "exited");
+  EXPECT_EQ(drags.urls.size(), 2u);
+  EXPECT_NEAR(drags.position.x, -1, 0.01);
+
+  enter(data.get(), inContent(10, 10));
+  QDropEvent drop(QPointF(inContent(10, 10)), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(top(), &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_EQ(drags.phases.back(), "completed");
+  window->removeDragCallbacks(dragEntered, dragMoved, dragCompleted, dragExited);
+}
+
+TEST_F(FileDrags, TextAndWindowsWithoutTriggersAreRefused) {
+  drags = {};
+  auto data = files();
+  EXPECT_FALSE(enter(data.get(), inContent(10, 10)));
+  window->addDragCallbacks(dragEntered, dragMoved, dragCompleted, dragExited);
+  QMimeData text;
+  text.setText("hello");
+  EXPECT_FALSE(enter(&text, inContent(10, 10)));
+  EXPECT_TRUE(drags.phases.empty());
+  window->removeDragCallbacks(dragEntered, dragMoved, dragCompleted, dragExited);
 }
 
 } // namespace

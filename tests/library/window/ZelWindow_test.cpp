@@ -1,0 +1,115 @@
+#include "ZelApp.h"
+#include "ZelHeap.h"
+#include "ZelTestSupport.h"
+#include "ZelWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+class WindowApi : public ::testing::Test {
+protected:
+  void SetUp() override { ZelApp_init(true); }
+
+  // Runs the block on a worker, as node code does, turning the main loop until it is done.
+  void onWorker(const std::function<void()> &block) {
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      block();
+      done = true;
+    });
+    EXPECT_TRUE(ZelTest_turnLoopUntil([&] { return done.load(); }));
+    worker.join();
+  }
+};
+
+std::atomic<int> completions{0};
+void completed(void *context) {
+  ++completions;
+  EXPECT_EQ(context, &completions);
+}
+
+TEST_F(WindowApi, MakesAWindowFromAWorkerThatFadesIn) {
+  ZelWindowOpenGl window = nullptr;
+  onWorker([&] { window = ZelWindowOpenGl_make(nullptr, nullptr, nullptr, nullptr, nullptr); });
+  ASSERT_NE(window, nullptr);
+  ZelRetain(window);
+  auto *graphicsWindow = static_cast<ZelGraphicsWindow *>(window);
+  EXPECT_TRUE(graphicsWindow->gui().isVisible());
+  EXPECT_LT(graphicsWindow->gui().opacity(), 1);
+  EXPECT_TRUE(ZelWindowReference_isLive(window));
+  EXPECT_TRUE(ZelTest_turnLoopUntil([&] { return graphicsWindow->gui().opacity() == 1; }));
+
+  completions = 0;
+  onWorker([&] {
+    ZelWindowOpenGl_close(window, completed, &completions);
+    // The close holds its own reference through the fade.
+    ZelRelease(window);
+  });
+  EXPECT_TRUE(ZelTest_turnLoopUntil([] { return completions.load() == 1; }));
+  // The last reference went: the window is deleted from the main queue.
+  EXPECT_TRUE(ZelTest_turnLoopUntil([&] { return !ZelWindowReference_isLive(window); }));
+}
+
+TEST_F(WindowApi, ClosingInFullScreenClosesAtOnce) {
+  ZelWindowOpenGl window = nullptr;
+  onWorker([&] { window = ZelWindowOpenGl_make(nullptr, nullptr, nullptr, nullptr, nullptr); });
+  ASSERT_NE(window, nullptr);
+  ZelRetain(window);
+  auto *graphicsWindow = static_cast<ZelGraphicsWindow *>(window);
+  graphicsWindow->setFullScreen(true, nullptr);
+  completions = 0;
+  onWorker([&] { ZelWindowOpenGl_close(window, completed, &completions); });
+  EXPECT_EQ(completions, 1);
+  EXPECT_TRUE(graphicsWindow->isClosed());
+  ZelRelease(window);
+  EXPECT_TRUE(ZelTest_turnLoopUntil([&] { return !ZelWindowReference_isLive(window); }));
+}
+
+TEST_F(WindowApi, AspectLockThenUnlockApplyInOrder) {
+  ZelWindowOpenGl window = nullptr;
+  onWorker([&] { window = ZelWindowOpenGl_make(nullptr, nullptr, nullptr, nullptr, nullptr); });
+  ASSERT_NE(window, nullptr);
+  ZelRetain(window);
+  auto *graphicsWindow = static_cast<ZelGraphicsWindow *>(window);
+  onWorker([&] {
+    ZelWindowOpenGl_setAspectRatio(window, 400, 300);
+    ZelWindowOpenGl_unlockAspectRatio(window);
+  });
+  EXPECT_TRUE(ZelTest_turnLoopUntil([&] {
+    uint32_t w = 1, h = 1;
+    graphicsWindow->aspectLock(&w, &h);
+    return w == 0 && graphicsWindow->gui().contentRect().width == 400;
+  }));
+  onWorker([&] { ZelWindowOpenGl_close(window, nullptr, nullptr); });
+  ZelRelease(window);
+  EXPECT_TRUE(ZelTest_turnLoopUntil([&] { return !ZelWindowReference_isLive(window); }));
+}
+
+TEST_F(WindowApi, AReferenceAnswersForTheWindow) {
+  ZelWindowOpenGl window = nullptr;
+  onWorker([&] { window = ZelWindowOpenGl_make(nullptr, nullptr, nullptr, nullptr, nullptr); });
+  ASSERT_NE(window, nullptr);
+  ZelRetain(window);
+  int64_t width = 0, height = 0;
+  float scale = 0;
+  ZelWindowReference_getContentSize(window, &width, &height, &scale);
+  EXPECT_EQ(width, ZelGraphicsWindowDefaultWidth);
+  EXPECT_EQ(height, 768);
+  EXPECT_EQ(scale, 1);
+  char *summary = ZelWindowReference_getSummary(window);
+  EXPECT_STREQ(summary, "Title: \u201cBrisquel\u201d");
+  free(summary);
+  EXPECT_FALSE(ZelWindowReference_isFullscreen(window));
+  EXPECT_EQ(ZelWindowReference_getNativeWindow(window), static_cast<ZelGraphicsWindow *>(window)->gui().topLevelWidget());
+  onWorker([&] { ZelWindowOpenGl_close(window, nullptr, nullptr); });
+  ZelRelease(window);
+  EXPECT_TRUE(ZelTest_turnLoopUntil([&] { return !ZelWindowReference_isLive(window); }));
+}
+
+} // namespace
