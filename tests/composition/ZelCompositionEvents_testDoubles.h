@@ -188,20 +188,6 @@ void ZelUiTheme_release(const ZelUiTheme theme) {
   ZelRelease(theme);
 }
 
-ZelWindowProperty ZelWindowProperty_makeFromJson(json_object *) {
-  ZelWindowProperty property{};
-  property.type = ZelWindowProperty_None;
-  return property;
-}
-json_object *ZelWindowProperty_getJson(const ZelWindowProperty) {
-  return json_object_new_object();
-}
-char *ZelWindowProperty_getSummary(const ZelWindowProperty) {
-  return strdup("window property");
-}
-void ZelWindowProperty_retain(const ZelWindowProperty) {}
-void ZelWindowProperty_release(const ZelWindowProperty) {}
-
 // --- Node classes ---
 
 void *zel_ui_open__nodeInstanceInit(void) {

@@ -34,8 +34,9 @@ TEST(WindowDescription, setPropertyAppendsAndTheCopyKeepsTheOriginal) {
   ZelWindowDescription changed = ZelWindowDescription_copy(original);
   ZelWindowDescription_retain(changed);
   ZelWindowDescription_setProperty(changed, size(640, 480));
-  EXPECT_EQ(ZelTest_take(ZelWindowDescription_getString(original)), R"([{"width":1,"height":2}])");
-  EXPECT_EQ(ZelTest_take(ZelWindowDescription_getString(changed)), R"([{"width":1,"height":2},{"width":640,"height":480}])");
+  EXPECT_EQ(ZelTest_take(ZelWindowDescription_getString(original)), R"([{"width":1,"height":2,"unit":"points"}])");
+  EXPECT_EQ(ZelTest_take(ZelWindowDescription_getString(changed)),
+            R"([{"width":1,"height":2,"unit":"points"},{"width":640,"height":480,"unit":"points"}])");
   EXPECT_EQ(ZelWindowDescription_getWindowProperties(changed), changed);
   ZelWindowDescription_setProperty(nullptr, size(1, 1));
   ZelWindowDescription_release(changed);

@@ -222,33 +222,6 @@ void ZelUiTheme_release(const ZelUiTheme theme) {
   ZelRelease(theme);
 }
 
-// Only the size kind: {"width":w,"height":h}.
-ZelWindowProperty ZelWindowProperty_makeFromJson(json_object *js) {
-  ZelWindowProperty property{};
-  property.type = ZelWindowProperty_None;
-  json_object *width = nullptr, *height = nullptr;
-  if (js && json_object_object_get_ex(js, "width", &width)) {
-    property.type = ZelWindowProperty_Size;
-    property.width = json_object_get_int64(width);
-    if (json_object_object_get_ex(js, "height", &height))
-      property.height = json_object_get_int64(height);
-  }
-  return property;
-}
-json_object *ZelWindowProperty_getJson(const ZelWindowProperty property) {
-  json_object *js = json_object_new_object();
-  if (property.type == ZelWindowProperty_Size) {
-    json_object_object_add(js, "width", json_object_new_int64(property.width));
-    json_object_object_add(js, "height", json_object_new_int64(property.height));
-  }
-  return js;
-}
-char *ZelWindowProperty_getSummary(const ZelWindowProperty property) {
-  return strdup(property.type == ZelWindowProperty_Size ? "Size" : "Unknown window property");
-}
-void ZelWindowProperty_retain(const ZelWindowProperty) {}
-void ZelWindowProperty_release(const ZelWindowProperty) {}
-
 // --- Node classes ---
 
 void *zel_ui_open__nodeInstanceInit(void) {

@@ -10,23 +10,6 @@
 
 #include <cstring>
 
-// The window property type belongs to the windows subsystem; the class needs only the
-// property that no JSON gives.
-extern "C" {
-ZelWindowProperty ZelWindowProperty_makeFromJson(json_object *) {
-  ZelWindowProperty property{};
-  property.type = ZelWindowProperty_None;
-  return property;
-}
-json_object *ZelWindowProperty_getJson(const ZelWindowProperty) {
-  return json_object_new_object();
-}
-char *ZelWindowProperty_getSummary(const ZelWindowProperty) {
-  return strdup("window property");
-}
-void ZelWindowProperty_retain(const ZelWindowProperty) {}
-void ZelWindowProperty_release(const ZelWindowProperty) {}
-}
 
 namespace {
 

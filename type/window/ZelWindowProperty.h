@@ -1,9 +1,8 @@
 // Window property: one setting to apply to a window (title, full screen, position, size,
-// aspect ratio, aspect-ratio reset, resizability, cursor, a UI interaction, level). A plain
-// record passed and stored by value; fields that its kind does not use are zero.
-//
-// Declared here for the composition, the window description and the lists; the windows
-// subsystem implements it.
+// aspect ratio, aspect-ratio reset, resizability, cursor, a UI interaction, level). A record
+// passed and stored by value; fields that its kind does not use are zero. The title and the
+// full-screen screen's name are heap texts, held through ZelWindowProperty_retain and
+// ZelWindowProperty_release (lists of properties do so).
 #pragma once
 
 #include <stdbool.h>
@@ -13,6 +12,7 @@
 #include "ZelCursor.h"
 #include "ZelInteraction.h"
 #include "ZelListTypes.h"
+#include "ZelScreen.h"
 #include "ZelText.h"
 
 #ifdef __cplusplus
@@ -37,6 +37,7 @@ typedef enum ZelWindowPropertyType : int32_t {
 
 // The window level of a level property: 0 background, 1 normal, 2 floating.
 typedef int32_t ZelWindowLevel;
+enum { ZelWindowLevel_Background = 0, ZelWindowLevel_Normal = 1, ZelWindowLevel_Floating = 2 };
 
 typedef struct ZelWindowProperty {
   ZelWindowPropertyType type;
@@ -44,6 +45,8 @@ typedef struct ZelWindowProperty {
   ZelCoordinateUnit unit;
   ZelText title;
   bool fullScreen;
+  // The screen to go full screen on; all zero (the active screen) when not given.
+  ZelScreen screen;
   int64_t left;
   int64_t top;
   int64_t width;
@@ -55,7 +58,7 @@ typedef struct ZelWindowProperty {
   ZelWindowLevel level;
 } ZelWindowProperty;
 
-// The property named by the first member found of "title", "fullScreen", "left", "width",
+// The property named by the first member found, in this order, of "title", "fullScreen", "left", "width",
 // "aspectRatio", "aspectRatioReset", "resizable", "cursor", "interaction", "level", with
 // "unit" for the coordinate unit. No object, or one with none of these members, gives kind
 // -1, unit 0 and all value fields zero.
@@ -71,9 +74,19 @@ ZelWindowProperty ZelWindowProperty_makeFromString(const char *string);
 // The compact JSON text, malloc'ed; the caller frees it.
 char *ZelWindowProperty_getString(const ZelWindowProperty property);
 
-// Plain values: these do nothing.
+// Retain and release the title and the screen's name (null ones are ignored).
 void ZelWindowProperty_retain(const ZelWindowProperty property);
 void ZelWindowProperty_release(const ZelWindowProperty property);
+
+// A new list (no reference yet) of the list's properties of the kind, in their order; a null
+// list gives an empty one.
+ZelList_ZelWindowProperty ZelWindowProperty_getPropertiesWithType(ZelList_ZelWindowProperty list,
+                                                                  ZelWindowPropertyType kind);
+
+// "Background", "Normal", "Floating", or "Unknown" for any other level; a constant text.
+const char *ZelWindowLevel_getLabel(ZelWindowLevel level);
+
+extern const char *const ZelWindowProperty__moduleDetails;
 
 #ifdef __cplusplus
 }
