@@ -1,6 +1,7 @@
 #include "ZelStartup.h"
 
 #include "ZelGraphicsLayer.h"
+#include "ZelImageTextCache.h"
 #include "ZelRuntimeMain.h"
 #include "ZelScreenCommon.h"
 #include "ZelShaderContext.h"
@@ -9,7 +10,7 @@
 
 // The order start-up needs, from first to last. Each module joins at its place when it lands
 // (and zel_startup in CMakeLists.txt then links its library):
-//   1. the text-image cache is prepared
+//   1. ZelImageTextCache_preinit: the text-image cache is prepared (no cache, no timer yet)
 //   2. the graphics window's full-screen semaphore is made, and the drawing layer registers
 //      as the maker of every graphics window's layer
 //   3. the Base64 alphabet is built (a constant table: nothing to run)
@@ -20,6 +21,7 @@
 //   7. ZelRuntimeMain_init: the main thread is recorded
 //   8. ZelShaderContext_init: the semaphore guarding the GL context library's shader map
 static void (*const staticInitializers[])(void) = {
+    ZelImageTextCache_preinit,
     ZelGraphicsLayer_install,
     ZelUiThemeClasses_register,
     ZelScreenCommon_init,

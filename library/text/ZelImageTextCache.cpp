@@ -1,0 +1,343 @@
+#include "ZelImageTextCache.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ZelApp.h"
+#include "ZelDispatch.h"
+#include "ZelHeap.h"
+#include "ZelImageColorDepth.h"
+#include "ZelImageText.h"
+#include "ZelLog.h"
+#include "ZelReal.h"
+
+namespace {
+
+constexpr unsigned int glRgba = 0x1908; // GL_RGBA: the pixels' byte order
+constexpr double unusedSeconds = 1.0;   // an entry unused for longer leaves the cache
+
+// The font part of a cache key. Holds one reference to the font's name.
+class ZelFontClass {
+public:
+  ZelFontClass(const ZelFont &font, float backingScaleFactor, float verticalScale, float rotation, float wrapWidth)
+      : m_font(font), m_backingScaleFactor(backingScaleFactor), m_verticalScale(verticalScale), m_rotation(rotation),
+        m_wrapWidth(wrapWidth) {
+    ZelFont_retain(m_font);
+  }
+  ZelFontClass(const ZelFontClass &other)
+      : m_font(other.m_font), m_backingScaleFactor(other.m_backingScaleFactor), m_verticalScale(other.m_verticalScale),
+        m_rotation(other.m_rotation), m_wrapWidth(other.m_wrapWidth) {
+    ZelFont_retain(m_font);
+  }
+  ZelFontClass &operator=(const ZelFontClass &) = delete;
+  ~ZelFontClass() { ZelFont_release(m_font); }
+
+  friend bool operator<(const ZelFontClass &a, const ZelFontClass &b) {
+    if (ZelFont_isLessThan(a.m_font, b.m_font))
+      return true;
+    if (ZelFont_isLessThan(b.m_font, a.m_font))
+      return false;
+    const float as[4] = {a.m_backingScaleFactor, a.m_verticalScale, a.m_rotation, a.m_wrapWidth};
+    const float bs[4] = {b.m_backingScaleFactor, b.m_verticalScale, b.m_rotation, b.m_wrapWidth};
+    for (int i = 0; i < 4; ++i) {
+      if (ZelReal_isLessThan(as[i], bs[i]))
+        return true;
+      if (ZelReal_isLessThan(bs[i], as[i]))
+        return false;
+    }
+    return false;
+  }
+
+private:
+  ZelFont m_font;
+  float m_backingScaleFactor;
+  float m_verticalScale;
+  float m_rotation;
+  float m_wrapWidth;
+};
+
+using Key = std::pair<std::string, ZelFontClass>;
+
+struct Entry {
+  ZelImage image; // one reference, the cache's
+  std::vector<ZelPoint2d> corners;
+  double lastUsed;
+};
+
+// The cache and what guards and drives it.
+struct ZelImageTextCache {
+  ZelDispatchSemaphore *semaphore = ZelDispatchSemaphore_create(1); // guards entries and retiring
+  ZelDispatchSemaphore *canceledAndCompleted = ZelDispatchSemaphore_create(0);
+  ZelDispatchTimer *timer = nullptr;
+  std::map<Key, Entry> entries;
+  std::vector<ZelImage> retiring; // evicted by the last pass, released by the next
+
+  ZelImageTextCache() = default;
+  ZelImageTextCache(const ZelImageTextCache &) = delete;
+  ZelImageTextCache &operator=(const ZelImageTextCache &) = delete;
+  ~ZelImageTextCache() {
+    for (auto &[key, entry] : entries)
+      ZelRelease(entry.image);
+    for (ZelImage image : retiring)
+      ZelRelease(image);
+    ZelDispatchTimer_release(timer);
+    ZelDispatchSemaphore_release(canceledAndCompleted);
+    ZelDispatchSemaphore_release(semaphore);
+  }
+
+  void lock() { ZelDispatchSemaphore_wait(semaphore, -1); }
+  void unlock() { ZelDispatchSemaphore_signal(semaphore); }
+};
+
+std::mutex lifeMutex; // guards `cache` (made, replaced, dropped)
+std::shared_ptr<ZelImageTextCache> cache;
+std::atomic<double (*)(void)> injectedClock{nullptr};
+
+double now() {
+  double (*c)(void) = injectedClock.load();
+  return c ? c() : ZelLogGetTime();
+}
+
+std::shared_ptr<ZelImageTextCache> currentCache() {
+  std::lock_guard<std::mutex> lock(lifeMutex);
+  return cache;
+}
+
+std::shared_ptr<ZelImageTextCache> madeCache() {
+  ZelImageTextCache_init();
+  return currentCache();
+}
+
+bool isNan(double x) {
+  return std::isnan(x);
+}
+
+bool keyHasNan(const ZelFont &font, float s, float v, float r, float w) {
+  return isNan(font.pointSize) || isNan(font.characterSpacing) || isNan(font.lineSpacing) || isNan(font.color.r) ||
+         isNan(font.color.g) || isNan(font.color.b) || isNan(font.color.a) || isNan(s) || isNan(v) || isNan(r) ||
+         isNan(w);
+}
+
+void copyCorners(const std::vector<ZelPoint2d> &from, ZelPoint2d *to) {
+  if (to)
+    std::copy(from.begin(), from.end(), to);
+}
+
+// Lays out and draws the text; a new image (no reference yet) and its corners, or null.
+ZelImage drawText(ZelText text, const ZelFont &font, float s, float v, float r, float wrapWidth,
+                  std::vector<ZelPoint2d> &corners) {
+  ZelImageTextData record = ZelImageTextData_make();
+  if (!record)
+    return nullptr;
+  ZelRetainGuard holdRecord(record);
+  ZelTextTransform textTransform;
+  auto layout = ZelImageText_createLines(text, font, s, v, r, wrapWidth, false, record, &textTransform);
+  if (!layout)
+    return nullptr;
+
+  const auto width = static_cast<unsigned int>(record->width);
+  const auto height = static_cast<unsigned int>(record->height);
+  void *pixels = calloc(static_cast<size_t>(width) * height, 4);
+  if (!pixels) {
+    ZEL_LOG("No memory for a text image of %u x %u pixels", width, height);
+    return nullptr;
+  }
+  corners.assign(record->transformedCorners, record->transformedCorners + 4);
+
+  // Drawing space: the first corner, a pixel's margin along the rotation, then the text's
+  // own transform.
+  ZelTextTransform ctm = textTransform;
+  ctm.tx = record->transformedCorners[0].x + std::fabs(std::cos(r));
+  ctm.ty = record->transformedCorners[0].y + std::fabs(std::sin(r));
+
+  std::vector<ZelTextLayout::Point> origins;
+  const float boxLeft = record->bounds.center.x - 0.5f * record->bounds.size.x;
+  const float boxBottom = record->bounds.center.y - 0.5f * record->bounds.size.y;
+  for (std::size_t i = 0; i < layout->lines().size() && i < record->lineCount; ++i) {
+    float x = -boxLeft;
+    const float slack =
+        record->bounds.size.x - static_cast<float>(record->lineImageWidths[i]) - static_cast<float>(record->lineImageLefts[i]);
+    if (font.alignment == ZelHorizontalAlignment_Right)
+      x += slack;
+    else if (font.alignment == ZelHorizontalAlignment_Center)
+      x += slack / 2;
+    const float y = -boxBottom + static_cast<float>(i) * static_cast<float>(record->lineHeight) *
+                                     static_cast<float>(font.lineSpacing);
+    origins.push_back({x, y});
+  }
+  const float color[4] = {font.color.r, font.color.g, font.color.b, font.color.a};
+  layout->draw(pixels, static_cast<int>(width), static_cast<int>(height), static_cast<int>(width) * 4, ctm, origins,
+               color);
+
+  ZelImage image = ZelImage_makeFromBuffer(pixels, glRgba, width, height, ZelImageColorDepth_8, free);
+  if (!image)
+    free(pixels);
+  return image;
+}
+
+} // namespace
+
+extern "C" {
+
+void ZelImageTextCache_preinit(void) {
+  std::lock_guard<std::mutex> lock(lifeMutex);
+  cache.reset();
+}
+
+void ZelImageTextCache_init(void) {
+  bool made = false;
+  {
+    std::lock_guard<std::mutex> lock(lifeMutex);
+    if (cache)
+      return;
+    auto fresh = std::make_shared<ZelImageTextCache>();
+    // A test that drives the clock runs the passes itself.
+    if (!injectedClock.load()) {
+      fresh->timer =
+          ZelDispatchTimer_createF(ZelDispatch_getGlobalQueue(0), 1.0, 1.0, nullptr, ZelImageTextCache_cleanup);
+      ZelDispatchTimer_setCancelHandlerF(fresh->timer, fresh->canceledAndCompleted, [](void *semaphore) {
+        ZelDispatchSemaphore_signal(static_cast<ZelDispatchSemaphore *>(semaphore));
+      });
+      ZelDispatchTimer_start(fresh->timer, 0);
+    }
+    cache = std::move(fresh);
+    made = true;
+  }
+  if (made)
+    ZelAddCompositionFiniCallback(ZelImageTextCache_fini);
+}
+
+void ZelImageTextCache_cleanup(void *) {
+  std::shared_ptr<ZelImageTextCache> c = currentCache();
+  if (!c)
+    return;
+  std::vector<ZelImage> release;
+  c->lock();
+  const double t = now();
+  release.swap(c->retiring);
+  for (auto it = c->entries.begin(); it != c->entries.end();) {
+    if (t - it->second.lastUsed > unusedSeconds) {
+      c->retiring.push_back(it->second.image);
+      it = c->entries.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  c->unlock();
+  for (ZelImage image : release)
+    ZelRelease(image);
+}
+
+void ZelImageTextCache_fini(void) {
+  std::shared_ptr<ZelImageTextCache> c;
+  {
+    std::lock_guard<std::mutex> lock(lifeMutex);
+    c = std::move(cache);
+    cache.reset();
+  }
+  if (!c)
+    return;
+  if (c->timer) {
+    ZelDispatchTimer_cancel(c->timer);
+    ZelDispatchSemaphore_wait(c->canceledAndCompleted, -1);
+  }
+  // The images go with the last holder of the cache (normally this one).
+}
+
+void ZelImageTextCache_setClock(double (*c)(void)) {
+  injectedClock.store(c);
+}
+
+uint64_t ZelImageTextCache_getCount(void) {
+  std::shared_ptr<ZelImageTextCache> c = currentCache();
+  if (!c)
+    return 0;
+  c->lock();
+  const uint64_t count = c->entries.size();
+  c->unlock();
+  return count;
+}
+
+ZelImage ZelImage_makeText(ZelText text, ZelFont font, ZelPoint2d *corners, float backingScaleFactor,
+                           float verticalScale, float rotation, float wrapWidth) {
+  if (!text || ZelText_isEmpty(text) || ZelText_length(text) == 0 || font.pointSize < 1e-5 || verticalScale < 1e-5)
+    return nullptr;
+  if (keyHasNan(font, backingScaleFactor, verticalScale, rotation, wrapWidth)) {
+    ZEL_LOG("Not drawing text \"%s\": a number of its font or placement is NaN", text);
+    return nullptr;
+  }
+  std::shared_ptr<ZelImageTextCache> c = madeCache();
+  if (!c)
+    return nullptr;
+  const Key key(std::string(text), ZelFontClass(font, backingScaleFactor, verticalScale, rotation, wrapWidth));
+
+  c->lock();
+  if (auto found = c->entries.find(key); found != c->entries.end()) {
+    copyCorners(found->second.corners, corners);
+    found->second.lastUsed = now();
+    ZelImage image = found->second.image;
+    c->unlock();
+    return image;
+  }
+  c->unlock();
+
+  std::vector<ZelPoint2d> madeCorners;
+  ZelImage made = drawText(text, font, backingScaleFactor, verticalScale, rotation, wrapWidth, madeCorners);
+  if (!made)
+    return nullptr;
+
+  c->lock();
+  ZelImage result;
+  if (auto found = c->entries.find(key); found != c->entries.end()) {
+    // Another thread drew the same text meanwhile: the first one in stays.
+    copyCorners(found->second.corners, corners);
+    found->second.lastUsed = now();
+    result = found->second.image;
+    c->unlock();
+    ZelRetain(made);
+    ZelRelease(made);
+    return result;
+  }
+  ZelRetain(made);
+  copyCorners(madeCorners, corners);
+  c->entries.emplace(key, Entry{made, std::move(madeCorners), now()});
+  c->unlock();
+  return made;
+}
+
+ZelRectangle ZelImage_getTextRectangle(ZelText text, ZelFont font, double backingScaleFactor, double verticalScale,
+                                       double rotation, float wrapWidth) {
+  ZelPoint2d corners[4] = {};
+  ZelImage_makeText(text, font, corners, static_cast<float>(backingScaleFactor), static_cast<float>(verticalScale),
+                    static_cast<float>(rotation), wrapWidth);
+  float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+  for (const ZelPoint2d &p : corners) {
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  return ZelRectangle{ZelPoint2d{0, 0}, ZelPoint2d{maxX - minX, maxY - minY}};
+}
+
+ZelPoint2d ZelImageText_getTextSize(ZelText text, ZelFont font, ZelPoint2d screenSize, double backingScaleFactor) {
+  const ZelRectangle rectangle = ZelImage_getTextRectangle(text, font, backingScaleFactor, 1, 0, INFINITY);
+  const double px = screenSize.x;
+  if (!(px > 0) || !(backingScaleFactor > 0) || rectangle.size.x == 0)
+    return ZelPoint2d{0, 0};
+  const double q = px / backingScaleFactor / ZelGraphicsWindowDefaultWidth;
+  const float width = static_cast<float>(2 * q * rectangle.size.x / px);
+  const double height = (q * rectangle.size.y) / (q * rectangle.size.x) * width;
+  return ZelPoint2d{width, static_cast<float>(height)};
+}
+
+} // extern "C"

@@ -1,0 +1,276 @@
+#include "ZelImageTextCache.h"
+#include "ZelGlTestSupport.h"
+#include "ZelImageText.h"
+#include "ZelTextTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "ZelHeap.h"
+
+namespace {
+
+std::atomic<double> fakeNow{1000};
+double fakeClock() {
+  return fakeNow.load();
+}
+
+// Font names are heap texts: the cache's keys hold a reference to them.
+ZelText heapText(const char *text) {
+  ZelText t = ZelText_make(text);
+  ZelRetain(t);
+  return t;
+}
+
+ZelFont lato(double pointSize, ZelHorizontalAlignment alignment = ZelHorizontalAlignment_Left) {
+  static const ZelText name = heapText("Avenir-Medium");
+  return ZelFont_make(name, pointSize, false, ZelColor{1, 1, 1, 1}, alignment, 1, 1);
+}
+
+// Each test starts with no cache and a clock that only the test moves; such a cache has no
+// timer, the test runs the eviction passes.
+class ZelImageTextCacheTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    fakeNow = 1000;
+    ZelImageTextCache_setClock(fakeClock);
+  }
+  void TearDown() override {
+    ZelImageTextCache_fini();
+    ZelImageTextCache_setClock(nullptr);
+  }
+};
+
+struct Ink {
+  long left = -1, right = -1, bottom = -1, top = -1; // columns; rows counted from the bottom
+};
+
+// The box of pixels with alpha above half, in the rows [fromRow, toRow) counted from the bottom.
+Ink inkOf(ZelImage image, unsigned long fromRow = 0, unsigned long toRow = ~0ul) {
+  Ink ink;
+  const unsigned char *bytes = ZelImage_getBuffer(image, GL_RGBA);
+  if (!bytes)
+    return ink;
+  for (unsigned long y = fromRow; y < std::min(toRow, image->pixelsHigh); ++y)
+    for (unsigned long x = 0; x < image->pixelsWide; ++x) {
+      if (bytes[(y * image->pixelsWide + x) * 4 + 3] < 128)
+        continue;
+      const long lx = static_cast<long>(x), ly = static_cast<long>(y);
+      if (ink.left < 0 || lx < ink.left)
+        ink.left = lx;
+      ink.right = std::max(ink.right, lx);
+      if (ink.bottom < 0 || ly < ink.bottom)
+        ink.bottom = ly;
+      ink.top = std::max(ink.top, ly);
+    }
+  return ink;
+}
+
+TEST_F(ZelImageTextCacheTest, NothingToDrawGivesNullAndLeavesCornersAlone) {
+  ZelPoint2d corners[4] = {{7, 7}, {7, 7}, {7, 7}, {7, 7}};
+  EXPECT_EQ(ZelImage_makeText("", lato(24), corners, 1, 1, 0, INFINITY), nullptr);
+  EXPECT_EQ(ZelImage_makeText(nullptr, lato(24), corners, 1, 1, 0, INFINITY), nullptr);
+  EXPECT_EQ(ZelImage_makeText("a\xff", lato(24), corners, 1, 1, 0, INFINITY), nullptr);
+  EXPECT_EQ(ZelImage_makeText("a", lato(0), corners, 1, 1, 0, INFINITY), nullptr);
+  EXPECT_EQ(ZelImage_makeText("a", lato(24), corners, 1, 0, 0, INFINITY), nullptr);
+  EXPECT_EQ(ZelImage_makeText("a", lato(24), corners, 1, 1, NAN, INFINITY), nullptr);
+  EXPECT_EQ(ZelImage_makeText("a", lato(24), corners, NAN, 1, 0, INFINITY), nullptr);
+  EXPECT_EQ(ZelImage_makeText("a", lato(24), corners, 1, 1, 0, NAN), nullptr);
+  ZelFont nanSpacing = lato(24);
+  nanSpacing.lineSpacing = NAN;
+  EXPECT_EQ(ZelImage_makeText("a", nanSpacing, corners, 1, 1, 0, INFINITY), nullptr);
+  for (const ZelPoint2d &c : corners) {
+    EXPECT_EQ(c.x, 7);
+    EXPECT_EQ(c.y, 7);
+  }
+  EXPECT_EQ(ZelImageTextCache_getCount(), 0u);
+}
+
+TEST_F(ZelImageTextCacheTest, ImageIsTheLayoutsSizeWithInkWhereTheCornersSay) {
+  const ZelFont font = lato(24);
+  ZelPoint2d corners[4];
+  ZelImage image = ZelImage_makeText("Click", font, corners, 1, 1, 0, INFINITY);
+  ASSERT_NE(image, nullptr);
+  ZelImageTextData record = ZelImage_getTextImageData("Click", font, 1, 1, 0, false);
+  ZelRetainGuard holdRecord(record);
+  EXPECT_EQ(image->pixelsWide, static_cast<unsigned long>(record->width));
+  EXPECT_EQ(image->pixelsHigh, static_cast<unsigned long>(record->height));
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FLOAT_EQ(corners[i].x, record->transformedCorners[i].x);
+    EXPECT_FLOAT_EQ(corners[i].y, record->transformedCorners[i].y);
+  }
+  // Unrotated, the text's box runs from (0, 0) to the far corner, a pixel in from the left;
+  // shown bottom row first, its top edge is the image's top edge.
+  const Ink ink = inkOf(image);
+  ASSERT_GE(ink.left, 0);
+  EXPECT_NEAR(ink.left, 1 + record->lineImageLefts[0], 1.0);
+  EXPECT_LE(ink.right, 1 + corners[2].x);
+  const double top = static_cast<double>(image->pixelsHigh);
+  const ZelTextFontMetrics m = ZelTextBackend_getFontMetrics(ZelTextStyle{"Avenir-Medium", 24, false, 0});
+  // "C" and "l" rise to about 0.72 em, below the ascent of 0.8 em.
+  EXPECT_NEAR(ink.top, top - 1 - (m.ascent - 0.725 * 24), 1.5);
+  EXPECT_GE(ink.bottom, top - corners[2].y - 1);
+  // Premultiplied white: colour equals alpha.
+  const ZelTestPixel p = ZelTest_pixel(image, static_cast<unsigned long>(ink.left + 1), static_cast<unsigned long>(ink.top - 3));
+  EXPECT_EQ(p.r, p.a);
+}
+
+TEST_F(ZelImageTextCacheTest, AlignmentPlacesEachLinesInk) {
+  const char *text = "ab\nlonger line";
+  ZelImage right = ZelImage_makeText(text, lato(24, ZelHorizontalAlignment_Right), nullptr, 1, 1, 0, INFINITY);
+  ZelImage center = ZelImage_makeText(text, lato(24, ZelHorizontalAlignment_Center), nullptr, 1, 1, 0, INFINITY);
+  ZelImageTextData record = ZelImage_getTextImageData(text, lato(24), 1, 1, 0, false);
+  ZelRetainGuard holdRecord(record);
+  // Line 0 fills the rows of the top line height, line 1 those below it.
+  const auto h = right->pixelsHigh;
+  const auto lh = static_cast<unsigned long>(record->lineHeight);
+  const Ink r0 = inkOf(right, h - lh, h), r1 = inkOf(right, h - 2 * lh, h - lh);
+  EXPECT_NEAR(r0.right, r1.right, 1.5);
+  EXPECT_GT(r0.left, r1.left + 20);
+  const Ink c0 = inkOf(center, h - lh, h), c1 = inkOf(center, h - 2 * lh, h - lh);
+  EXPECT_NEAR((c0.left + c0.right) / 2.0, (c1.left + c1.right) / 2.0, 1.5);
+}
+
+TEST_F(ZelImageTextCacheTest, SameTextTwiceIsTheSameImage) {
+  ZelPoint2d first[4], second[4];
+  ZelImage a = ZelImage_makeText("Click to enter text", lato(24), first, 2, 1, 0, INFINITY);
+  fakeNow = fakeNow + 0.5;
+  ZelImage b = ZelImage_makeText("Click to enter text", lato(24), second, 2, 1, 0, INFINITY);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a, b);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(first[i].x, second[i].x);
+    EXPECT_EQ(first[i].y, second[i].y);
+  }
+  EXPECT_EQ(ZelImageTextCache_getCount(), 1u);
+}
+
+TEST_F(ZelImageTextCacheTest, EveryPartOfTheKeyMakesADifferentImage) {
+  const ZelFont base = lato(24);
+  ZelImage original = ZelImage_makeText("Key", base, nullptr, 1, 1, 0, INFINITY);
+  ASSERT_NE(original, nullptr);
+  struct Variant {
+    const char *what;
+    ZelFont font;
+    float s, v, r, w;
+  };
+  auto with = [&](auto change) {
+    ZelFont f = base;
+    change(f);
+    return f;
+  };
+  const Variant variants[] = {
+      {"name", with([](ZelFont &f) { static const ZelText helvetica = heapText("Helvetica");
+                    f.fontName = helvetica; }), 1, 1, 0, INFINITY},
+      {"point size", with([](ZelFont &f) { f.pointSize = 24.000001; }), 1, 1, 0, INFINITY},
+      {"underline", with([](ZelFont &f) { f.underline = true; }), 1, 1, 0, INFINITY},
+      {"colour", with([](ZelFont &f) { f.color.g = 0.5f; }), 1, 1, 0, INFINITY},
+      {"alignment", with([](ZelFont &f) { f.alignment = ZelHorizontalAlignment_Right; }), 1, 1, 0, INFINITY},
+      {"character spacing", with([](ZelFont &f) { f.characterSpacing = 1.5; }), 1, 1, 0, INFINITY},
+      {"line spacing", with([](ZelFont &f) { f.lineSpacing = 2; }), 1, 1, 0, INFINITY},
+      {"backing scale", base, 2, 1, 0, INFINITY},
+      {"vertical scale", base, 1, 0.5f, 0, INFINITY},
+      {"rotation", base, 1, 1, 0.1f, INFINITY},
+      {"wrap width", base, 1, 1, 0, 0.5f},
+  };
+  for (const Variant &v : variants) {
+    SCOPED_TRACE(v.what);
+    ZelImage other = ZelImage_makeText("Key", v.font, nullptr, v.s, v.v, v.r, v.w);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other, original);
+  }
+  EXPECT_EQ(ZelImageTextCache_getCount(), 1u + std::size(variants));
+}
+
+TEST_F(ZelImageTextCacheTest, UnusedForOverASecondIsDroppedAndTheImageOutlivesOnePass) {
+  ZelImage image = ZelImage_makeText("Evicted", lato(24), nullptr, 1, 1, 0, INFINITY);
+  ASSERT_NE(image, nullptr);
+  ZelImage other = ZelImage_makeText("Kept", lato(24), nullptr, 1, 1, 0, INFINITY);
+  ASSERT_NE(other, nullptr);
+
+  fakeNow = fakeNow + 0.9;
+  ZelImageTextCache_cleanup(nullptr);
+  EXPECT_EQ(ZelImageTextCache_getCount(), 2u);
+  EXPECT_EQ(ZelImage_makeText("Kept", lato(24), nullptr, 1, 1, 0, INFINITY), other); // used again
+
+  fakeNow = fakeNow + 0.2; // "Evicted" unused for 1.1 s, "Kept" for 0.2 s
+  ZelImageTextCache_cleanup(nullptr);
+  EXPECT_EQ(ZelImageTextCache_getCount(), 1u);
+  EXPECT_EQ(ZelHeap_getReferenceCount(image), 1); // out of the cache, not yet released
+  EXPECT_EQ(ZelImage_makeText("Kept", lato(24), nullptr, 1, 1, 0, INFINITY), other);
+
+  // Drawn again while the old one waits for release: a new image.
+  ZelImage again = ZelImage_makeText("Evicted", lato(24), nullptr, 1, 1, 0, INFINITY);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(ZelImageTextCache_getCount(), 2u);
+  ZelRetainGuard holdOld(image); // so that the next pass can be seen to let go of its reference
+  fakeNow = fakeNow + 0.5;
+  ZelImageTextCache_cleanup(nullptr);
+  EXPECT_EQ(ZelHeap_getReferenceCount(image), 1);
+}
+
+TEST_F(ZelImageTextCacheTest, MeasuresTextsThroughTheirImages) {
+  const ZelRectangle r = ZelImage_getTextRectangle("Click", lato(24), 1, 1, 0, INFINITY);
+  ZelImageTextData record = ZelImage_getTextImageData("Click", lato(24), 1, 1, 0, false);
+  ZelRetainGuard holdRecord(record);
+  EXPECT_FLOAT_EQ(r.center.x, 0);
+  EXPECT_FLOAT_EQ(r.size.x, record->transformedBounds.size.x);
+  EXPECT_FLOAT_EQ(r.size.y, record->transformedBounds.size.y);
+  const ZelRectangle none = ZelImage_getTextRectangle("", lato(24), 1, 1, 0, INFINITY);
+  EXPECT_FLOAT_EQ(none.size.x, 0);
+
+  const double dw = ZelGraphicsWindowDefaultWidth;
+  const ZelPoint2d size = ZelImageText_getTextSize("Click", lato(24), ZelPoint2d{static_cast<float>(dw), 768}, 1);
+  EXPECT_FLOAT_EQ(size.x, static_cast<float>(2 * r.size.x / dw));
+  EXPECT_NEAR(size.y / size.x, r.size.y / r.size.x, 1e-5);
+  const ZelPoint2d empty = ZelImageText_getTextSize("", lato(24), ZelPoint2d{1024, 768}, 1);
+  EXPECT_EQ(empty.x, 0);
+  EXPECT_EQ(empty.y, 0);
+}
+
+TEST_F(ZelImageTextCacheTest, ManyThreadsAskingAtOnceShareOneImagePerText) {
+  const char *texts[] = {"one", "two", "three", "four", "five"};
+  constexpr int threads = 8, rounds = 20;
+  std::vector<std::vector<ZelImage>> seen(threads);
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t)
+    workers.emplace_back([&, t] {
+      for (int i = 0; i < rounds; ++i)
+        seen[t].push_back(ZelImage_makeText(texts[(t + i) % 5], lato(24), nullptr, 1, 1, 0, INFINITY));
+    });
+  for (std::thread &w : workers)
+    w.join();
+  EXPECT_EQ(ZelImageTextCache_getCount(), 5u);
+  for (int t = 0; t < threads; ++t)
+    for (int i = 0; i < rounds; ++i)
+      EXPECT_EQ(seen[t][i], ZelImage_makeText(texts[(t + i) % 5], lato(24), nullptr, 1, 1, 0, INFINITY));
+}
+
+TEST_F(ZelImageTextCacheTest, TheCacheCanBeMadeAgainAfterItsEnd) {
+  ASSERT_NE(ZelImage_makeText("before", lato(24), nullptr, 1, 1, 0, INFINITY), nullptr);
+  ZelImageTextCache_fini();
+  EXPECT_EQ(ZelImageTextCache_getCount(), 0u);
+  ZelImageTextCache_fini(); // nothing left to end
+  ASSERT_NE(ZelImage_makeText("after", lato(24), nullptr, 1, 1, 0, INFINITY), nullptr);
+  EXPECT_EQ(ZelImageTextCache_getCount(), 1u);
+}
+
+// The real clock and timer: an unused entry goes within three seconds (a pass a second, with
+// a second of leeway); the wait allows much more on a loaded machine.
+TEST(ZelImageTextCacheTimer, DropsAnEntryUnusedForOverASecond) {
+  ZelImageTextCache_fini();
+  ZelImageTextCache_setClock(nullptr);
+  ASSERT_NE(ZelImage_makeText("Dropped by the timer", lato(24), nullptr, 1, 1, 0, INFINITY), nullptr);
+  EXPECT_EQ(ZelImageTextCache_getCount(), 1u);
+  for (int i = 0; i < 600 && ZelImageTextCache_getCount() > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(ZelImageTextCache_getCount(), 0u);
+  ZelImageTextCache_fini();
+}
+
+} // namespace
