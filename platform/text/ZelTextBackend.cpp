@@ -14,8 +14,10 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <set>
+#include <tuple>
 
 #include "ZelLog.h"
 #include "ZelTextFontResolver.h"
@@ -102,6 +104,45 @@ std::vector<double> unconstrainedOffsets(const QString &text, const QFont &font,
   return offsets;
 }
 
+// The outline bounds of glyphs, per font file, size and glyph. Loading an outline runs the
+// font's hinting program, by far the costliest step of a layout, and texts repeat few glyphs.
+class GlyphBoundsCache {
+public:
+  QRectF bounds(const QRawFont &raw, quint32 glyph) {
+    const Key key{raw.familyName(), raw.styleName(), raw.pixelSize(), glyph};
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (auto found = m_bounds.find(key); found != m_bounds.end())
+        return found->second;
+    }
+    // QRawFont::boundingRect is rounded to whole pixels; the outline is exact.
+    const QRectF box = raw.pathForGlyph(glyph).boundingRect();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_bounds.size() >= maximumEntries)
+      m_bounds.clear();
+    m_bounds.emplace(key, box);
+    return box;
+  }
+
+private:
+  static constexpr std::size_t maximumEntries = 1 << 16;
+  struct Key {
+    QString family, style;
+    qreal pixelSize;
+    quint32 glyph;
+    bool operator<(const Key &o) const {
+      return std::tie(family, style, pixelSize, glyph) < std::tie(o.family, o.style, o.pixelSize, o.glyph);
+    }
+  };
+  std::mutex m_mutex;
+  std::map<Key, QRectF> m_bounds;
+};
+
+GlyphBoundsCache &glyphBounds() {
+  static auto *cache = new GlyphBoundsCache; // lives until exit
+  return *cache;
+}
+
 void measureInk(const QTextLine &line, ZelTextLine &out) {
   QRectF ink;
   const double baseline = line.y() + line.ascent();
@@ -110,8 +151,7 @@ void measureInk(const QTextLine &line, ZelTextLine &out) {
     const QList<quint32> glyphs = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
     for (qsizetype g = 0; g < glyphs.size() && g < positions.size(); ++g) {
-      // QRawFont::boundingRect is rounded to whole pixels; the outline is exact.
-      const QRectF box = raw.pathForGlyph(glyphs[g]).boundingRect();
+      const QRectF box = glyphBounds().bounds(raw, glyphs[g]);
       if (box.isEmpty())
         continue;
       ink |= box.translated(positions[g].x() - line.x(), positions[g].y() - baseline);
