@@ -158,7 +158,10 @@ TEST(ZelTextBackend, OffsetsGrowAlongALine) {
 }
 
 TEST(ZelTextBackend, CountsUtf16Units) {
-  auto layout = ZelTextLayout::make("a\xF0\x9F\x98\x80" "b", lato(24), noWrap); // a, U+1F600, b
+  // a, U+1F600, b in the default font, which has the emoji (no fallback font is looked for).
+  ZelTextStyle style;
+  style.pixelSize = 24;
+  auto layout = ZelTextLayout::make("a\xF0\x9F\x98\x80" "b", style, noWrap);
   ASSERT_EQ(layout->lines().size(), 1u);
   EXPECT_EQ(layout->lines()[0].length, 4u);
   EXPECT_EQ(layout->length(), 4u);
