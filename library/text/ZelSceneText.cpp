@@ -93,4 +93,23 @@ ZelPoint2d ZelSceneText_getAnchorOffsetForText(ZelText text, ZelFont font, ZelAn
   return ZelPoint2d{static_cast<float>(x), static_cast<float>(y)};
 }
 
+ZelSceneObject ZelSceneText_make(ZelText text, ZelFont font, bool scaleWithScene, double wrapWidth, ZelAnchor anchor) {
+  ZelSceneObject object = ZelSceneObject_makeText(text, font, scaleWithScene, static_cast<float>(wrapWidth));
+  ZelSceneObject_setMesh(object, ZelSceneText_makeAnchoredQuad(anchor));
+  return object;
+}
+
+ZelAnchor ZelSceneText_getAnchor(ZelSceneObject object) {
+  return ZelSceneText_getAnchorOfQuad(ZelSceneObject_getMesh(object));
+}
+
+ZelPoint2d ZelSceneText_getAnchorOffset(ZelSceneObject object, float verticalScale, float rotation, float,
+                                        int32_t viewportWidth, int32_t backingScaleFactor) {
+  const ZelAnchor anchor = ZelSceneText_getAnchor(object);
+  if (anchor == 5)
+    return ZelPoint2d{0, 0};
+  return ZelSceneText_getAnchorOffsetForText(ZelSceneObject_getText(object), ZelSceneObject_getTextFont(object), anchor,
+                                             verticalScale, rotation, viewportWidth, backingScaleFactor);
+}
+
 } // extern "C"

@@ -9,6 +9,7 @@
 #include "ZelFont.h"
 #include "ZelMesh.h"
 #include "ZelPoint2d.h"
+#include "ZelSceneObject.h"
 #include "ZelText.h"
 
 #ifdef __cplusplus
@@ -16,6 +17,21 @@ extern "C" {
 #endif
 
 extern const char *const ZelSceneText__moduleDetails;
+
+// A text object (ZelSceneObject_makeText) whose mesh is the anchored quad of the anchor; a new
+// object with no references yet.
+ZelSceneObject ZelSceneText_make(ZelText text, ZelFont font, bool scaleWithScene, double wrapWidth, ZelAnchor anchor);
+
+// The anchor the object's quad stands for; center-center without a mesh (a text object whose
+// mesh was replaced or removed reads back as center-center).
+ZelAnchor ZelSceneText_getAnchor(ZelSceneObject object);
+
+// ZelSceneText_getAnchorOffsetForText of the object's text, font and anchor. The renderer
+// passes the vertical scale, rotation and wrap width it makes the image with (the wrap width
+// does not enter: the layout is made without wrapping), the viewport width in pixels and the
+// backing scale factor.
+ZelPoint2d ZelSceneText_getAnchorOffset(ZelSceneObject object, float verticalScale, float rotation, float wrapWidth,
+                                        int32_t viewportWidth, int32_t backingScaleFactor);
 
 // The anchored quad: 4 vertices with positions and texture coordinates, 6 elements (2, 0, 1
 // and 1, 3, 2), individual triangles; the unit quad around the origin shifted by +0.5 in x for

@@ -86,4 +86,29 @@ TEST(ZelSceneText, NothingToPlaceGivesNoOffset) {
   EXPECT_FALSE(std::isnan(noViewport.x));
 }
 
+TEST(ZelSceneText, TextObjectsCarryTheirAnchorInTheirQuad) {
+  ZelText text = ZelText_make("Click");
+  ZelSceneObject leftTop = ZelSceneText_make(text, lato(24), true, 0.5, 0);
+  ZelRetainGuard holdLeftTop(leftTop);
+  EXPECT_EQ(ZelSceneObject_getType(leftTop), ZelSceneObjectSubType_Text);
+  EXPECT_FLOAT_EQ(ZelSceneObject_getTextWrapWidth(leftTop), 0.5f);
+  EXPECT_EQ(ZelSceneText_getAnchor(leftTop), 0);
+  ZelSceneObject rightBottom = ZelSceneText_make(text, lato(24), true, INFINITY, 10);
+  ZelRetainGuard holdRightBottom(rightBottom);
+  EXPECT_EQ(ZelSceneText_getAnchor(rightBottom), 10);
+
+  // Without its quad a text object is centred and needs no offset.
+  ZelSceneObject plain = ZelSceneObject_makeText(text, lato(24), true, INFINITY);
+  ZelRetainGuard holdPlain(plain);
+  EXPECT_EQ(ZelSceneText_getAnchor(plain), 5);
+  const ZelPoint2d none = ZelSceneText_getAnchorOffset(plain, 1, 0.4f, 0, 800, 2);
+  EXPECT_EQ(none.x, 0);
+  EXPECT_EQ(none.y, 0);
+
+  const ZelPoint2d byObject = ZelSceneText_getAnchorOffset(rightBottom, 1, 0.4f, 0, 800, 2);
+  const ZelPoint2d byText = ZelSceneText_getAnchorOffsetForText(text, lato(24), 10, 1, 0.4f, 800, 2);
+  EXPECT_EQ(byObject.x, byText.x);
+  EXPECT_EQ(byObject.y, byText.y);
+}
+
 } // namespace
