@@ -179,7 +179,14 @@ extern "C" void BrisquelzugRla__nodeInstanceFini(ZelCompositionState *state) {
   }
 }
 
+// The dialog nodes' stop hook, found when their module is linked (the composition's tests run
+// with stand-ins for the dialog nodes and without it).
+extern "C" void ZelUiFileDialogNode_cancelOpenDialogs(void) __attribute__((weak));
+extern "C" void ZelUiFileDialogNode_allowDialogs(void) __attribute__((weak));
+
 extern "C" void BrisquelzugRla__nodeInstanceTriggerStart(ZelCompositionState *state) {
+  if (ZelUiFileDialogNode_allowDialogs)
+    ZelUiFileDialogNode_allowDialogs();
   AllNodesClaim claim(state);
   for (unsigned long nodeIndex : textFields) {
     void **slot = slotOf(state, nodeIndex);
@@ -201,6 +208,10 @@ extern "C" void BrisquelzugRla__nodeInstanceTriggerStart(ZelCompositionState *st
 }
 
 extern "C" void BrisquelzugRla__nodeInstanceTriggerStop(ZelCompositionState *state) {
+  // An open file dialog holds its node's claim until it is answered: cancel it first, or the
+  // claims below would wait for the user.
+  if (ZelUiFileDialogNode_cancelOpenDialogs)
+    ZelUiFileDialogNode_cancelOpenDialogs();
   {
     AllNodesClaim claim(state);
     for (unsigned long nodeIndex : textFields) {
