@@ -1,0 +1,172 @@
+// The scene renderer's state, shared by its source files (preparation and cameras, frames,
+// drawing one object, the fisheye vignette). Private to library/scene.
+#pragma once
+
+#include <GL/gl.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "ZelColor.h"
+#include "ZelGlContext.h"
+#include "ZelHeap.h"
+#include "ZelList_ZelSceneObject.h"
+#include "ZelSceneObject.h"
+#include "ZelSceneRenderer.h"
+#include "ZelShader.h"
+
+// What the renderer believes the context's depth, culling, blending and coverage state to be.
+// Each setter issues its GL call only when the value differs, then remembers it. reset() is the
+// state every frame starts from (and ends in): premultiplied "over" blending, back-face culling,
+// no depth test.
+class ZelSceneRendererGlStateCache {
+public:
+  void reset() { *this = ZelSceneRendererGlStateCache(); }
+
+  void setDepthMask(bool on);
+  void setDepthTest(bool on);
+  void setFaceCulling(bool on);
+  void setCullFace(GLenum face);
+  void setBlendFunctions(GLenum sourceRgb, GLenum destinationRgb, GLenum sourceAlpha, GLenum destinationAlpha);
+  void setBlendEquations(GLenum rgb, GLenum alpha);
+  void setAlphaToCoverage(bool on);
+  void setAlphaToOne(bool on);
+
+  // Issues every call that brings the context back to the reset state.
+  void restore();
+
+  GLenum cullFace() const { return m_cullFace; }
+
+private:
+  bool m_depthMask = true;
+  bool m_depthTest = false;
+  bool m_faceCulling = true;
+  GLenum m_cullFace = GL_BACK;
+  GLenum m_blendSourceRgb = GL_ONE;
+  GLenum m_blendDestinationRgb = GL_ONE_MINUS_SRC_ALPHA;
+  GLenum m_blendSourceAlpha = GL_ONE;
+  GLenum m_blendDestinationAlpha = GL_ONE_MINUS_SRC_ALPHA;
+  GLenum m_blendEquationRgb = GL_FUNC_ADD;
+  GLenum m_blendEquationAlpha = GL_FUNC_ADD;
+  bool m_alphaToCoverage = false;
+  bool m_alphaToOne = false;
+};
+
+// Saves, on construction, the context state a frame touches and puts the context into the
+// cache's reset state (blending on); restores everything saved on destruction. So a frame
+// leaves the shared context as it found it, whatever path it leaves by.
+class ZelSceneRendererGlStateScope {
+public:
+  explicit ZelSceneRendererGlStateScope(ZelGlContext context);
+  ~ZelSceneRendererGlStateScope();
+  ZelSceneRendererGlStateScope(const ZelSceneRendererGlStateScope &) = delete;
+  ZelSceneRendererGlStateScope &operator=(const ZelSceneRendererGlStateScope &) = delete;
+
+private:
+  ZelGlContext m_context;
+  GLboolean m_depthMask, m_depthTest, m_cullFaceEnabled, m_blend, m_alphaToCoverage, m_alphaToOne;
+  GLint m_cullFace, m_blend4[4], m_equations[2], m_depthFunction, m_readFramebuffer, m_drawFramebuffer, m_renderbuffer,
+      m_viewport[4], m_program, m_vertexArray, m_arrayBuffer;
+  GLfloat m_clearColor[4], m_depthRange[2], m_clearDepth;
+};
+
+// A render-list item's own record: its vertex array (0 for none), whether it is a text object
+// with text, and the shader that replaces the object's (held; null for none).
+struct ZelSceneRendererInternal_object {
+  GLuint vertexArray = 0;
+  int text = 0;
+  ZelShader overrideShader = nullptr;
+  ~ZelSceneRendererInternal_object() { ZelRelease(overrideShader); }
+};
+
+// One item of a render list: the object (borrowed from the current root), its record and its
+// world matrix.
+struct ZelSceneRenderer_TreeRenderState {
+  ZelSceneObject object;
+  std::unique_ptr<ZelSceneRendererInternal_object> item;
+  float modelviewMatrix[16];
+};
+
+struct ZelSceneRendererInternal {
+  std::mutex lock; // guards everything below for projection, roots, camera names and frames
+
+  unsigned int viewportWidth = 0, viewportHeight = 0;
+  float backingScaleFactor = 1;
+
+  ZelSceneObject pendingRoot = nullptr; // held
+  bool pendingValid = false;
+  bool sceneChanged = false;
+  ZelSceneObject currentRoot = nullptr; // held
+  bool currentValid = false;
+
+  ZelShader textShader = nullptr; // held; shared by every text item
+  std::vector<ZelSceneRenderer_TreeRenderState> opaqueList, transparentList;
+  bool depthSorting = false;
+  std::map<std::pair<ZelMesh, ZelShader>, GLuint> vertexArrays; // shared by items of one mesh and shader
+
+  ZelShader vignetteShader = nullptr;    // held
+  ZelSceneObject vignetteQuad = nullptr; // held
+  std::unique_ptr<ZelSceneRendererInternal_object> vignetteQuadItem;
+
+  float projectionMatrix[16] = {};
+  float cameraMatrixInverse[16] = {};
+  ZelText cameraName = nullptr;    // held
+  ZelSceneObject camera = nullptr; // held; carries its world transform
+  ZelBoolean useLeftCamera = false;
+
+  ZelColor ambientColor{};
+  float ambientBrightness = 0;
+  ZelList_ZelSceneObject pointLights = nullptr, spotLights = nullptr; // held
+
+  int glRendererId = 0;
+  ZelSceneRendererGlStateCache glState;
+  GLuint renderbuffers[2] = {0, 0};
+  GLuint framebuffers[2] = {0, 0};
+};
+
+// --- Shared between the source files (all called with the lock held unless said otherwise) ---
+
+// Chooses the camera from the current root (or the default one) and stores it.
+void ZelSceneRenderer_findCameraOrDefault(ZelSceneRenderer renderer);
+
+// Recomputes the projection matrix and camera inverse for the stored camera and viewport.
+void ZelSceneRenderer_regenerateProjectionMatrixInternal(ZelSceneRenderer renderer);
+
+// Takes the pending root as current and builds its render lists, vertex arrays and lights.
+void ZelSceneRenderer_uploadSceneObjects(ZelSceneRenderer renderer, ZelGlContext context);
+
+// Prepares one object's item; true when it can be drawn. Inside perform.
+bool ZelSceneRenderer_uploadSceneObject(ZelSceneRenderer renderer, ZelSceneObject object,
+                                        ZelSceneRendererInternal_object *item, ZelGlContext context, bool cache);
+
+// Draws the items of a list in order. Inside perform.
+void ZelSceneRenderer_drawSceneObjects(ZelSceneRenderer renderer, ZelGlContext context,
+                                       std::vector<ZelSceneRenderer_TreeRenderState> &renderList);
+
+// Draws one item with the given modelview matrix (a copy the text offset may change).
+void ZelSceneRenderer_drawSceneObject(ZelSceneObject object, ZelSceneRendererInternal_object *item,
+                                      const float projectionMatrix[16], float modelviewMatrix[16],
+                                      ZelSceneRenderer renderer, ZelGlContext context);
+
+// For a text item: makes the image of its text through the text-image cache, moves the modelview
+// matrix by the text's anchor offset and hands the image to the shader's "texture" uniform.
+// Nothing for other items. Inside perform.
+void ZelSceneRenderer_prepareText(ZelSceneRenderer renderer, ZelSceneObject object,
+                                  ZelSceneRendererInternal_object *item, ZelShader shader, float modelviewMatrix[16]);
+
+// Writes the index (0-19) and the suffix, with its terminating zero, at buffer.
+void ZelSceneRenderer_addUniformSuffix(char *buffer, int index, const char *suffix);
+
+// The vignette of fisheye frames: made with the renderer, drawn last in fisheye frames.
+void ZelSceneRenderer_initVignette(ZelSceneRenderer renderer, ZelGlContext context);
+void ZelSceneRenderer_generateFisheyeProjectionMatrix(ZelSceneRenderer renderer, ZelSceneObject camera,
+                                                      float aspectRatio);
+void ZelSceneRenderer_drawVignette(ZelSceneRenderer renderer, ZelGlContext context);
+
+// The vignette's inner and outer radii for a camera's width and sharpness: clamped to 0..2 and
+// 0..1, the outer edge kept above the inner one (equal edges are undefined in GLSL smoothstep).
+void ZelSceneRenderer_vignetteRadii(float vignetteWidth, float vignetteSharpness, float *innerRadius,
+                                    float *outerRadius);
