@@ -282,7 +282,8 @@ extern "C" {
 ZelSceneRenderer ZelSceneRenderer_make(float backingScaleFactor) {
   auto *r = new ZelSceneRendererInternal;
   ZelRegister(r, destroy);
-  r->backingScaleFactor = backingScaleFactor;
+  // Backing scales are whole numbers throughout (anchor offsets and text images alike).
+  r->backingScaleFactor = backingScaleFactor >= 1.5f ? std::round(backingScaleFactor) : 1.0f;
   setCamera(r, ZelSceneObject_makeDefaultCamera());
   ZelGlContext_perform([r](ZelGlContext context) {
     ZelSceneRenderer_initVignette(r, context);
@@ -410,7 +411,8 @@ void ZelSceneRendererGlStateCache::restore() {
   setAlphaToOne(false);
 }
 
-ZelSceneRendererGlStateScope::ZelSceneRendererGlStateScope(ZelGlContext context) : m_context(context) {
+ZelSceneRendererGlStateScope::ZelSceneRendererGlStateScope() {
+  m_drawScope.emplace();
   glGetBooleanv(GL_DEPTH_WRITEMASK, &m_depthMask);
   m_depthTest = glIsEnabled(GL_DEPTH_TEST);
   m_cullFaceEnabled = glIsEnabled(GL_CULL_FACE);
@@ -426,12 +428,7 @@ ZelSceneRendererGlStateScope::ZelSceneRendererGlStateScope(ZelGlContext context)
   glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &m_equations[1]);
   glGetIntegerv(GL_DEPTH_FUNC, &m_depthFunction);
   glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &m_readFramebuffer);
-  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &m_drawFramebuffer);
   glGetIntegerv(GL_RENDERBUFFER_BINDING, &m_renderbuffer);
-  glGetIntegerv(GL_VIEWPORT, m_viewport);
-  glGetIntegerv(GL_CURRENT_PROGRAM, &m_program);
-  glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &m_vertexArray);
-  glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &m_arrayBuffer);
   glGetFloatv(GL_COLOR_CLEAR_VALUE, m_clearColor);
   glGetFloatv(GL_DEPTH_RANGE, m_depthRange);
   glGetFloatv(GL_DEPTH_CLEAR_VALUE, &m_clearDepth);
@@ -448,6 +445,7 @@ ZelSceneRendererGlStateScope::ZelSceneRendererGlStateScope(ZelGlContext context)
 }
 
 ZelSceneRendererGlStateScope::~ZelSceneRendererGlStateScope() {
+  m_drawScope.reset();
   glDepthMask(m_depthMask);
   enable(GL_DEPTH_TEST, m_depthTest);
   enable(GL_CULL_FACE, m_cullFaceEnabled);
@@ -463,12 +461,5 @@ ZelSceneRendererGlStateScope::~ZelSceneRendererGlStateScope() {
   glClearDepth(m_clearDepth);
   glClearColor(m_clearColor[0], m_clearColor[1], m_clearColor[2], m_clearColor[3]);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(m_readFramebuffer));
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(m_drawFramebuffer));
   glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(m_renderbuffer));
-  glViewport(m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3]);
-  // The shader module remembers which program it made current: forget that before restoring.
-  ZelShader_resetContext(m_context);
-  glUseProgram(static_cast<GLuint>(m_program));
-  glBindVertexArray(static_cast<GLuint>(m_vertexArray));
-  glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(m_arrayBuffer));
 }

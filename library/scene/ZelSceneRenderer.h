@@ -31,7 +31,7 @@ extern "C" {
 typedef struct ZelSceneRendererInternal *ZelSceneRenderer;
 
 // A new renderer (registered, no references taken) for the backing scale factor (pixels per
-// point, a whole number). It draws nothing until a root is handed in; its camera is the default
+// point), rounded to a whole number (at least 1). It draws nothing until a root is handed in; its camera is the default
 // camera until a root brings one.
 ZelSceneRenderer ZelSceneRenderer_make(float backingScaleFactor);
 

@@ -146,15 +146,21 @@ static bool ZelSceneRenderer_renderInternal(ZelSceneRenderer r, ZelGlContext con
   GLuint *depth = depthTexture && *depthTexture ? depthTexture : nullptr;
   r->depthSorting = depth != nullptr;
 
-  ZelSceneRendererGlStateScope scope(context);
+  ZelSceneRendererGlStateScope scope;
   glBindFramebuffer(GL_FRAMEBUFFER, r->framebuffers[0]);
   if (samples > 1) {
+    // Storage is specified again only when its size, samples or format change.
+    const ZelSceneRendererInternal::Storage wanted{w, h, samples, internalFormat, depth != nullptr};
+    const bool respecify = !(wanted == r->storage);
+    r->storage = wanted;
     glBindRenderbuffer(GL_RENDERBUFFER, r->renderbuffers[0]);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, internalFormat, w, h);
+    if (respecify)
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, internalFormat, w, h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, r->renderbuffers[0]);
     if (depth) {
       glBindRenderbuffer(GL_RENDERBUFFER, r->renderbuffers[1]);
-      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, depthInternalFormat, w, h);
+      if (respecify)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, depthInternalFormat, w, h);
       glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, r->renderbuffers[1]);
     } else {
       glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);

@@ -7,11 +7,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "ZelColor.h"
 #include "ZelGlContext.h"
+#include "ZelGlDrawScope.h"
 #include "ZelHeap.h"
 #include "ZelList_ZelSceneObject.h"
 #include "ZelSceneObject.h"
@@ -56,20 +58,21 @@ private:
 };
 
 // Saves, on construction, the context state a frame touches and puts the context into the
-// cache's reset state (blending on); restores everything saved on destruction. So a frame
-// leaves the shared context as it found it, whatever path it leaves by.
+// cache's reset state (blending on); restores everything saved on destruction, so a frame
+// leaves the shared context as it found it, whatever path it leaves by. The framebuffer, vertex
+// array, array buffer and viewport are the draw scope's (ZelGlDrawScope); this adds the depth,
+// culling, blending, coverage and clear state. The current program is the shader module's.
 class ZelSceneRendererGlStateScope {
 public:
-  explicit ZelSceneRendererGlStateScope(ZelGlContext context);
+  ZelSceneRendererGlStateScope();
   ~ZelSceneRendererGlStateScope();
   ZelSceneRendererGlStateScope(const ZelSceneRendererGlStateScope &) = delete;
   ZelSceneRendererGlStateScope &operator=(const ZelSceneRendererGlStateScope &) = delete;
 
 private:
-  ZelGlContext m_context;
+  std::optional<ZelGlDrawScope> m_drawScope; // made first, ended first (then the read framebuffer)
   GLboolean m_depthMask, m_depthTest, m_cullFaceEnabled, m_blend, m_alphaToCoverage, m_alphaToOne;
-  GLint m_cullFace, m_blend4[4], m_equations[2], m_depthFunction, m_readFramebuffer, m_drawFramebuffer, m_renderbuffer,
-      m_viewport[4], m_program, m_vertexArray, m_arrayBuffer;
+  GLint m_cullFace, m_blend4[4], m_equations[2], m_depthFunction, m_readFramebuffer, m_renderbuffer;
   GLfloat m_clearColor[4], m_depthRange[2], m_clearDepth;
 };
 
@@ -124,6 +127,14 @@ struct ZelSceneRendererInternal {
   int glRendererId = 0;
   ZelSceneRendererGlStateCache glState;
   GLuint renderbuffers[2] = {0, 0};
+  // What the renderbuffers' storage was last specified as.
+  struct Storage {
+    unsigned int width = 0, height = 0;
+    int samples = 0;
+    GLenum internalFormat = 0;
+    bool depth = false;
+    bool operator==(const Storage &) const = default;
+  } storage;
   GLuint framebuffers[2] = {0, 0};
 };
 

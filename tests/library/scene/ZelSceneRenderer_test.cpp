@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <vector>
@@ -284,8 +285,6 @@ TEST(SceneRenderer, aFrameLeavesTheContextAsItFoundIt) {
     EXPECT_EQ(value[2], 3);
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, value);
     EXPECT_EQ(value[0], 0);
-    glGetIntegerv(GL_CURRENT_PROGRAM, value);
-    EXPECT_EQ(value[0], 0);
     GLfloat clear[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
     EXPECT_FLOAT_EQ(clear[1], 0.5f);
@@ -365,6 +364,22 @@ TEST(SceneRenderer, cameraNameChoosesTheCameraOrFallsBack) {
     expectPixel(frame, 16, 16, {255, 0, 0, 255});
     expectPixel(frame, 20, 16, c.edgeRed ? std::vector<int>{255, 0, 0, 255} : std::vector<int>{0, 0, 0, 0});
   }
+}
+
+TEST(SceneRenderer, aFisheyeFrameDarkensTowardsItsEdges) {
+  Renderer renderer(32, 32);
+  ZelSceneObject camera = ZelSceneObject_makeFisheyeCamera(ZelText_make("fish"), placed(0, 0, 1, 1, 1), 180, 1, 0.5);
+  ZelSceneRenderer_setRootSceneObject(renderer, groupOf({camera, colorQuad(red, placed(0, 0, -1, 8, 8))}));
+  const Frame frame = render(renderer);
+  ASSERT_TRUE(frame.ok);
+  // Radii 0.25 and 0.75 of the width around the centre.
+  expectPixel(frame, 16, 16, {255, 0, 0, 255}, 3);
+  const std::vector<int> corner = frame.at(0, 0); // 0.69 of the width out: nearly opaque black
+  EXPECT_EQ(corner[0], 0);
+  EXPECT_GT(corner[3], 230);
+  const std::vector<int> between = frame.at(16, 3); // 0.41 of the width out: partly dark
+  EXPECT_GT(between[3], 10);
+  EXPECT_LT(between[3], 245);
 }
 
 } // namespace
