@@ -130,10 +130,13 @@ ZelScreen screenFrom(const ZelScreenSourceDisplay &display, std::size_t index) {
   return screen;
 }
 
-bool readDisplays(std::vector<ZelScreenSourceDisplay> &displays) {
+// The online displays; false when they cannot be read, logged when log is set (reading one
+// display's bounds is silent, as listing is not).
+bool readDisplays(std::vector<ZelScreenSourceDisplay> &displays, bool log = true) {
   std::string error;
   if (!source().getDisplays(displays, error)) {
-    ZEL_LOG("Error: Couldn't get display info: %s", error.c_str());
+    if (log)
+      ZEL_LOG("Error: Couldn't get display info: %s", error.c_str());
     return false;
   }
   if (displays.size() > maxDisplays)
@@ -256,7 +259,7 @@ ZelScreenSource *ZelScreenCommon_setSource(ZelScreenSource *set) {
 
 extern "C" ZelScreen ZelScreen_makeFromCGDirectDisplay(uint32_t display) {
   std::vector<ZelScreenSourceDisplay> displays;
-  if (readDisplays(displays))
+  if (readDisplays(displays, false))
     for (std::size_t i = 0; i < displays.size(); ++i)
       if (displays[i].id == display)
         return screenFrom(displays[i], i);

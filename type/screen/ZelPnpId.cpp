@@ -1,7 +1,7 @@
 #include "ZelPnpId.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 #include <cstdio>
 
 #include "ZelText.h"
@@ -15,7 +15,6 @@ struct Row {
   char letters[3];
   const char *name;
 
-  constexpr Row() : letters{}, name(nullptr) {}
   constexpr Row(const char (&id)[4], const char *company) : letters{id[0], id[1], id[2]}, name(company) {}
 
   constexpr bool isWellFormed() const {
@@ -30,19 +29,12 @@ constexpr bool lettersLess(const char *a, const char *b) {
   return std::lexicographical_compare(a, a + 3, b, b + 3);
 }
 
-constexpr Row rawRows[] = {
+// The registry's rows, sorted by their letters when the table was written, so a lookup is
+// one binary search.
+constexpr Row rows[] = {
 #include "ZelPnpIdTable.inc"
 };
-constexpr std::size_t rowCount = sizeof(rawRows) / sizeof(rawRows[0]);
-
-// The registry's rows sorted by their letters, so a lookup is one binary search.
-constexpr std::array<Row, rowCount> sortRows() {
-  std::array<Row, rowCount> rows{};
-  std::copy(std::begin(rawRows), std::end(rawRows), rows.begin());
-  std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return lettersLess(a.letters, b.letters); });
-  return rows;
-}
-constexpr std::array<Row, rowCount> rows = sortRows();
+constexpr std::size_t rowCount = sizeof(rows) / sizeof(rows[0]);
 
 constexpr bool isValidTable() {
   for (std::size_t i = 0; i < rowCount; ++i) {
@@ -53,16 +45,16 @@ constexpr bool isValidTable() {
   }
   return rowCount > 0;
 }
-static_assert(isValidTable(), "the Plug and Play id table has a malformed or repeated id");
+static_assert(isValidTable(), "the Plug and Play id table has a malformed, repeated or unsorted id");
 
 } // namespace
 
 extern "C" char *ZelPnpId_getString(uint16_t code) {
   const char letters[3] = {static_cast<char>(0x40 + ((code >> 10) & 0x1f)), static_cast<char>(0x40 + ((code >> 5) & 0x1f)),
                            static_cast<char>(0x40 + (code & 0x1f))};
-  const Row *found = std::lower_bound(rows.begin(), rows.end(), letters,
+  const Row *found = std::lower_bound(std::begin(rows), std::end(rows), letters,
                                       [](const Row &row, const char *key) { return lettersLess(row.letters, key); });
-  if (found != rows.end() && std::equal(letters, letters + 3, found->letters))
+  if (found != std::end(rows) && std::equal(letters, letters + 3, found->letters))
     return ZelTypeFamily_copy(found->name);
   return ZelText_format("%c%c%c", letters[0], letters[1], letters[2]);
 }

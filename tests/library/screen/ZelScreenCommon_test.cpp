@@ -200,7 +200,11 @@ TEST_F(ScreenCommon, anUnreadableDisplayListIsLoggedAndEmpty) {
   EXPECT_EQ(ZelListGetCount_ZelScreen(list), 0u);
   ZelList_ZelScreen_retain(list);
   ZelList_ZelScreen_release(list);
-  EXPECT_NE(log.find("Error: Couldn't get display info: the fake is broken"), std::string::npos) << log;
+  std::size_t messages = 0;
+  for (auto at = log.find("Error: Couldn't get display info: the fake is broken"); at != std::string::npos;
+       at = log.find("Error: Couldn't get display info", at + 1))
+    ++messages;
+  EXPECT_EQ(messages, 2u) << "once for the list, once for the secondary: " << log;
   // The secondary falls back to the primary (whose bounds cannot be read either).
   ZelScreen_retain(secondary);
   EXPECT_EQ(secondary.id, 7);
