@@ -220,19 +220,12 @@ ZelGraphicsWindowLayer *ZelGraphicsWindow::layer() {
 
 // ---- Reports ----
 
-// Made by the scenes subsystem.
-extern "C" {
-ZelRenderedLayers ZelRenderedLayers_makeEmpty(void) __attribute__((weak));
-void ZelRenderedLayers_setWindow(ZelRenderedLayers renderedLayers, ZelWindowReference window) __attribute__((weak));
-}
-
 void ZelGraphicsWindow::reportUpdatedWindow() {
   auto trigger = m_updatedWindow.load();
   if (!trigger)
     return;
-  ZelRenderedLayers layers = ZelRenderedLayers_makeEmpty ? ZelRenderedLayers_makeEmpty() : nullptr;
-  if (layers && ZelRenderedLayers_setWindow)
-    ZelRenderedLayers_setWindow(layers, ZelWindowReference_make(this));
+  ZelRenderedLayers layers = ZelRenderedLayers_makeEmpty();
+  ZelRenderedLayers_setWindow(layers, ZelWindowReference_make(this));
   // Handed over unretained: the receiver takes its own reference.
   trigger(layers);
 }

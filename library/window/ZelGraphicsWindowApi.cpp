@@ -1,6 +1,8 @@
 // What window references ask of graphics windows; every query runs on the main thread.
 #include "ZelGraphicsWindow.h"
 
+#include "ZelScreenCommon.h"
+
 #include <cstring>
 #include <mutex>
 
@@ -40,6 +42,15 @@ bool isFullscreen(ZelWindowReference window) {
   return asWindow(window)->isFullScreen();
 }
 
+bool getScreen(ZelWindowReference window, ZelScreen *screen) {
+  void *platform = asWindow(window)->gui().platformScreen();
+  if (!platform || !screen)
+    return false;
+  *screen = ZelScreen_makeFromNSScreen(platform);
+  ZelScreen_retain(*screen);
+  return true;
+}
+
 void addDragCallbacks(ZelWindowReference window, ZelDragEventTrigger entered, ZelDragEventTrigger movedTo,
                       ZelDragEventTrigger completed, ZelDragEventTrigger exited) {
   asWindow(window)->addDragCallbacks(entered, movedTo, completed, exited);
@@ -65,8 +76,7 @@ void ZelGraphicsWindow_installWindowApi() {
     api.getContentTopLeft = getContentTopLeft;
     api.isFocused = isFocused;
     api.isFullscreen = isFullscreen;
-    // The screen a window is on needs the display list's realised screens.
-    api.getScreen = nullptr;
+    api.getScreen = getScreen;
     api.addDragCallbacks = addDragCallbacks;
     api.removeDragCallbacks = removeDragCallbacks;
     api.getNativeWindow = getNativeWindow;

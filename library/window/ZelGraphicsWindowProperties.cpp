@@ -2,6 +2,7 @@
 #include "ZelGraphicsWindow.h"
 
 #include "ZelLog.h"
+#include "ZelScreenCommon.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -96,13 +97,10 @@ void ZelGraphicsWindow::applyProperty(const ZelWindowProperty &property) {
 }
 
 void ZelGraphicsWindow::applyFullScreenProperty(const ZelWindowProperty &property) {
-  // The screen the property names; until window properties carry a screen selector, the
-  // window's own screen.
+  // The screen the property names (the active one when it names none).
   ZelGraphicsWindowScreen screen;
-  screen.name = m_gui->screenName();
-  screen.frame = m_gui->screenGeometry();
-  screen.visibleFrame = m_gui->screenAvailableGeometry();
-  bool found = !screen.name.empty() || screen.frame.width > 0;
+  bool found = ZelGuiWindow::describeScreen(ZelScreen_getNSScreen(property.screen), &screen.name, &screen.frame,
+                                            &screen.visibleFrame);
   bool want = property.fullScreen;
   if (want && !found)
     return;

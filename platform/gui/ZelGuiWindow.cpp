@@ -438,6 +438,24 @@ bool ZelGuiWindow::findScreen(const std::string &name, ZelGuiRect *geometry, Zel
   return false;
 }
 
+void *ZelGuiWindow::platformScreen() const {
+  return m_private->m_window->screen();
+}
+
+bool ZelGuiWindow::describeScreen(void *platformScreen, std::string *name, ZelGuiRect *geometry,
+                                  ZelGuiRect *available) {
+  auto *screen = static_cast<QScreen *>(platformScreen);
+  if (!screen || !QGuiApplication::screens().contains(screen))
+    return false;
+  if (name)
+    *name = screen->name().toStdString();
+  if (geometry)
+    *geometry = toRect(screen->geometry());
+  if (available)
+    *available = toRect(screen->availableGeometry());
+  return true;
+}
+
 bool ZelGuiWindow::contentRectOfTopLevel(void *topLevel, ZelGuiRect *content) {
   auto *window = dynamic_cast<ZelGuiWindowPrivate::MainWindow *>(static_cast<QWidget *>(topLevel));
   if (!window)

@@ -124,6 +124,10 @@ public:
   static bool findScreen(const std::string &name, ZelGuiRect *geometry, ZelGuiRect *available);
   // When topLevel (a top-level widget) is a graphics window's, its content rectangle.
   static bool contentRectOfTopLevel(void *topLevel, ZelGuiRect *content);
+  // The window's screen as the toolkit's screen object (opaque), null without one; and what a
+  // toolkit screen object is: its name and geometries (false for null).
+  void *platformScreen() const;
+  static bool describeScreen(void *platformScreen, std::string *name, ZelGuiRect *geometry, ZelGuiRect *available);
   // The primary screen's geometry; zero without screens.
   static ZelGuiRect primaryScreenGeometry();
   // The content area's device pixel ratio, rounded to an integer (at least 1).

@@ -1,13 +1,16 @@
 #include "ZelApp.h"
 #include "ZelHeap.h"
 #include "ZelTestSupport.h"
+#include "ZelRenderedLayers.h"
 #include "ZelWindow.h"
+#include "ZelWindowDescription.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 namespace {
@@ -27,6 +30,12 @@ protected:
     worker.join();
   }
 };
+
+ZelRenderedLayers reported = nullptr;
+void keepReport(ZelRenderedLayers layers) {
+  ZelRenderedLayers_retain(layers);
+  reported = layers;
+}
 
 std::atomic<int> completions{0};
 void completed(void *context) {
@@ -87,6 +96,48 @@ TEST_F(WindowApi, AspectLockThenUnlockApplyInOrder) {
     return w == 0 && graphicsWindow->gui().contentRect().width == 400;
   }));
   onWorker([&] { ZelWindowOpenGl_close(window, nullptr, nullptr); });
+  ZelRelease(window);
+  EXPECT_TRUE(ZelTest_turnLoopUntil([&] { return !ZelWindowReference_isLive(window); }));
+}
+
+TEST_F(WindowApi, PropertyListsApplyInOrderAndWaitForTheMainThread) {
+  ZelWindowOpenGl window = nullptr;
+  onWorker([&] { window = ZelWindowOpenGl_make(nullptr, nullptr, nullptr, nullptr, nullptr); });
+  ASSERT_NE(window, nullptr);
+  ZelRetain(window);
+  auto *graphicsWindow = static_cast<ZelGraphicsWindow *>(window);
+  ZelWindowDescription description = ZelWindowDescription_makeFromString(
+      "[{\"title\":\"First\"},{\"aspectRatio\":0.00005},{\"width\":640,\"height\":480},{\"title\":\"Second\"}]");
+  ZelWindowDescription_retain(description);
+  onWorker([&] { ZelWindowOpenGl_setProperties(window, ZelWindowDescription_getWindowProperties(description)); });
+  EXPECT_EQ(graphicsWindow->title(), "Second");
+  EXPECT_EQ(graphicsWindow->gui().contentRect().width, 640);
+  EXPECT_EQ(graphicsWindow->gui().contentRect().height, 480);
+  uint32_t w = 1, h = 1;
+  graphicsWindow->aspectLock(&w, &h);
+  EXPECT_EQ(w, 0u);
+  ZelWindowDescription_release(description);
+  onWorker([&] { ZelWindowOpenGl_close(window, nullptr, nullptr); });
+  ZelRelease(window);
+  EXPECT_TRUE(ZelTest_turnLoopUntil([&] { return !ZelWindowReference_isLive(window); }));
+}
+
+TEST_F(WindowApi, EnablingTheUpdatedWindowTriggerReportsTheWindowAtOnce) {
+  ZelWindowOpenGl window = nullptr;
+  onWorker([&] { window = ZelWindowOpenGl_make(nullptr, nullptr, nullptr, nullptr, nullptr); });
+  ASSERT_NE(window, nullptr);
+  ZelRetain(window);
+  reported = nullptr;
+  onWorker([&] { ZelWindowOpenGl_enableTriggers(window, keepReport); });
+  ASSERT_NE(reported, nullptr);
+  char *json = ZelRenderedLayers_getString(reported);
+  EXPECT_NE(std::string(json).find("\"window\""), std::string::npos) << json;
+  free(json);
+  ZelRenderedLayers_release(reported);
+  onWorker([&] {
+    ZelWindowOpenGl_disableTriggers(window);
+    ZelWindowOpenGl_close(window, nullptr, nullptr);
+  });
   ZelRelease(window);
   EXPECT_TRUE(ZelTest_turnLoopUntil([&] { return !ZelWindowReference_isLive(window); }));
 }

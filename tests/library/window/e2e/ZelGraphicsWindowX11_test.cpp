@@ -175,7 +175,9 @@ TEST_F(X11Window, ACloseRequestLeavesTheWindowOpen) {
   sendDeleteWindow(window->gui().nativeWindowId());
   settle();
   EXPECT_TRUE(window->gui().isVisible());
-  EXPECT_NE(run("xwininfo -id " + id()).find("IsViewable"), std::string::npos);
+  // Still mapped (the window manager may take a moment to map it in the first place).
+  EXPECT_TRUE(ZelTest_turnLoopUntil(
+      [&] { return run("xwininfo -id " + id()).find("IsViewable") != std::string::npos; }, 5));
 }
 
 TEST_F(X11Window, WindowManagerFullScreenAndBack) {
