@@ -298,6 +298,10 @@ extern "C" uint32_t ZelKey_getEvdevCode(const ZelKey key) {
   return row ? row->evdevCode : 0;
 }
 
+extern "C" bool ZelKey_followsLayout(const ZelKey key) {
+  return followsLayout(key);
+}
+
 extern "C" uint32_t ZelKey_getFixedCharacter(const ZelKey key) {
   const KeyRow *row = rowOf(key);
   bool fixed = !followsLayout(key) || key == ZelKey_KeypadClear || key == ZelKey_KeypadEnter;

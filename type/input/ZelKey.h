@@ -187,6 +187,10 @@ uint16_t ZelKey_getMacVirtualKeyCodeForEvdevCode(uint32_t evdevCode);
 // table.
 uint32_t ZelKey_getEvdevCode(const ZelKey key);
 
+// Whether what the key types depends on the keyboard layout: the keys 1 to 65 (letters,
+// digits, punctuation, the keypad) and 113 to 117 (the JIS keys).
+bool ZelKey_followsLayout(const ZelKey key);
+
 // The character a layout-independent key types whatever the layout (Return 13, Tab 9,
 // Delete (Backspace) 8, Escape 27, Home 1, End 4, Help 5, Page Up 11, Page Down 12, Forward
 // Delete 127, the arrows 28 to 31, the function keys 16, Keypad Enter 3, Keypad Clear 27);
