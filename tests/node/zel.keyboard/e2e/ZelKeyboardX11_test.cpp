@@ -1,5 +1,6 @@
 // Typing on a real X server: xdotool types into a window of the program and the keyboard
-// listener reports the characters, the word and the line; the clipboard keeps text set on it.
+// listener reports the characters, the word and the line; Shift presses and releases a key
+// listener; the clipboard keeps text set on it.
 // Skips when DISPLAY is unset.
 #include "ZelApp.h"
 #include "ZelClipboard.h"
@@ -65,6 +66,26 @@ TEST_F(KeyboardX11, typedTextReachesTheListenerAsCharactersWordsAndALine) {
   ZelKeyboard_stopListening(keyboard);
   ZelRelease(keyboard);
   typed = nullptr;
+}
+
+int presses = 0, releases = 0;
+
+TEST_F(KeyboardX11, shiftPressesAndReleasesAKeyListener) {
+  QWidget window;
+  window.resize(200, 100);
+  window.show();
+  window.activateWindow();
+  ZelTest_turnLoopUntil([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }, 5);
+  ZelKeyboard *keyboard = ZelKeyboard_make();
+  ZelRetain(keyboard);
+  ZelKeyboard_startListeningForButtons(
+      keyboard, [] { ++presses; }, [] { ++releases; }, nullptr, ZelKey_Shift, ZelModifierKey_None, false);
+  ASSERT_EQ(system("(xdotool keydown shift && sleep 0.2 && xdotool keyup shift) >/dev/null 2>&1 &"), 0);
+  ZelTest_turnLoopUntil([&] { return releases > 0; }, 10);
+  EXPECT_EQ(presses, 1);
+  EXPECT_EQ(releases, 1);
+  ZelKeyboard_stopListening(keyboard);
+  ZelRelease(keyboard);
 }
 
 TEST_F(KeyboardX11, theClipboardKeepsTextSetOnIt) {
