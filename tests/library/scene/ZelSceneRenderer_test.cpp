@@ -12,6 +12,7 @@
 #include "ZelGlContext.h"
 #include "ZelHeap.h"
 #include "ZelList_ZelSceneObject.h"
+#include "ZelSceneRendererInternal.h"
 #include "ZelSurface.h"
 
 namespace {
@@ -380,6 +381,41 @@ TEST(SceneRenderer, aFisheyeFrameDarkensTowardsItsEdges) {
   const std::vector<int> between = frame.at(16, 3); // 0.41 of the width out: partly dark
   EXPECT_GT(between[3], 10);
   EXPECT_LT(between[3], 245);
+}
+
+TEST(SceneRenderer, lightsBeyondTheShadersSlotsAreLeftOutAndNotCounted) {
+  // A shader that shows the point-light count in red and the last slot's brightness in green.
+  ZelShader shader = ZelShader_make("Light Probe");
+  ZelShader_addSource(shader, ZelMesh_IndividualTriangles, "", nullptr,
+                      "#version 120\nstruct Light { vec4 color; float brightness; vec3 position; float range; float "
+                      "sharpness; };\nuniform Light pointLights[20];\nuniform int pointLightCount;\nvoid main() { "
+                      "gl_FragColor = vec4(float(pointLightCount) / 255., pointLights[19].brightness, "
+                      "pointLights[0].range / 255., 1.); }\n");
+  ZelList_ZelSceneObject children = ZelListCreate_ZelSceneObject();
+  ZelListAppendValue_ZelSceneObject(children,
+                                    ZelSceneObject_makeMesh(ZelMesh_makeQuad(), shader, placed(0, 0, 0, 2, 2)));
+  for (int i = 0; i < 25; ++i)
+    ZelListAppendValue_ZelSceneObject(children, ZelSceneObject_makePointLight(red, 1, ZelPoint3d{0, 0, 1}, 3, 0.5f));
+  Renderer renderer(8, 8);
+  ZelSceneRenderer_setRootSceneObject(renderer, ZelSceneObject_makeGroup(children, ZelTransform_makeIdentity()));
+  const Frame frame = render(renderer);
+  ASSERT_TRUE(frame.ok);
+  expectPixel(frame, 4, 4, {20, 255, 3, 255}, 1);
+}
+
+TEST(SceneRenderer, lightUniformNamesCarryTheIndexInOneOrTwoDigits) {
+  const struct {
+    int index;
+    const char *suffix, *name;
+  } cases[] = {{0, "].color", "pointLights[0].color"},
+               {9, "].range", "pointLights[9].range"},
+               {10, "].cone", "pointLights[10].cone"},
+               {19, "].sharpness", "pointLights[19].sharpness"}};
+  for (const auto &c : cases) {
+    char name[27] = "pointLights[";
+    ZelSceneRenderer_addUniformSuffix(name + 12, c.index, c.suffix);
+    EXPECT_STREQ(name, c.name);
+  }
 }
 
 } // namespace
