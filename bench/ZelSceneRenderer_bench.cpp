@@ -1,6 +1,6 @@
 // The application's own kind of scene — five rounded rectangles (three text fields, two buttons)
-// and five text objects — rendered into 1024 x 768 with 4 samples per pixel, with and without
-// reading the frame back to the CPU.
+// and five text objects — rendered into 1024 x 768 with 4 samples per pixel (and, for
+// comparison, without multisampling), with and without reading the frame back to the CPU.
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
@@ -28,6 +28,7 @@ ZelSceneObject makeScene() {
 }
 
 void renderFrames(benchmark::State &state, bool readBack) {
+  const auto samples = static_cast<ZelMultisample>(state.range(0));
   ZelSceneRenderer renderer = ZelSceneRenderer_make(1);
   ZelRetain(renderer);
   ZelSceneRenderer_regenerateProjectionMatrix(renderer, 1024, 768);
@@ -35,7 +36,7 @@ void renderFrames(benchmark::State &state, bool readBack) {
   ZelSceneRenderer_setRootSceneObject(renderer, root);
   for (auto _ : state) {
     ZelImage image = nullptr;
-    ZelSceneRenderer_renderToImage(renderer, &image, ZelImageColorDepth_8, ZelMultisample_4, nullptr, false);
+    ZelSceneRenderer_renderToImage(renderer, &image, ZelImageColorDepth_8, samples, nullptr, false);
     ZelRetain(image);
     if (readBack)
       benchmark::DoNotOptimize(ZelImage_getBuffer(image, GL_BGRA));
@@ -50,11 +51,11 @@ void renderFrames(benchmark::State &state, bool readBack) {
 void BM_RenderAppSceneWithReadback(benchmark::State &state) {
   renderFrames(state, true);
 }
-BENCHMARK(BM_RenderAppSceneWithReadback)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderAppSceneWithReadback)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RenderAppSceneWithoutReadback(benchmark::State &state) {
   renderFrames(state, false);
 }
-BENCHMARK(BM_RenderAppSceneWithoutReadback)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderAppSceneWithoutReadback)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
