@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 
 #include "ZelHeap.h"
+#include "ZelImageTextCache.h"
 #include "ZelList_ZelSceneObject.h"
 #include "ZelSceneRenderer.h"
 
@@ -46,6 +47,7 @@ void renderFrames(benchmark::State &state, bool readBack) {
   }
   ZelSceneObject_release(root);
   ZelRelease(renderer);
+  ZelImageTextCache_fini(); // as the composition's end does
 }
 
 void BM_RenderAppSceneWithReadback(benchmark::State &state) {

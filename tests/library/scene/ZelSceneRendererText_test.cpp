@@ -62,11 +62,18 @@ Box inkOf(const Alpha &frame) {
   return box;
 }
 
+// Ends the text-image cache after each test, as the composition's end does, so that no cache
+// timer outlives the test program's objects.
+class SceneRendererText : public ::testing::Test {
+protected:
+  void TearDown() override { ZelImageTextCache_fini(); }
+};
+
 ZelFont font(double size) {
   return ZelFont_make(nullptr, size, false, ZelColor{1, 1, 1, 1}, ZelHorizontalAlignment_Left, 1, 1);
 }
 
-TEST(SceneRendererText, aTextObjectsInkLiesInsideItsAnchorBox) {
+TEST_F(SceneRendererText, aTextObjectsInkLiesInsideItsAnchorBox) {
   ZelText text = ZelText_make("Hello");
   ZelRetainGuard holdText(text);
   const ZelRectangle size = ZelImage_getTextRectangle(text, font(24), 1, 1, 0, INFINITY);
@@ -92,7 +99,7 @@ TEST(SceneRendererText, aTextObjectsInkLiesInsideItsAnchorBox) {
   }
 }
 
-TEST(SceneRendererText, textThatScalesWithTheSceneGrowsWithTheViewport) {
+TEST_F(SceneRendererText, textThatScalesWithTheSceneGrowsWithTheViewport) {
   ZelText text = ZelText_make("Hello");
   ZelRetainGuard holdText(text);
   int widths[2];
