@@ -6,8 +6,8 @@
 extern "C" {
 #endif
 
-// Registers the rounded button and text-field themes and the theme group, in that order, and
-// leaves the serializable base's own type name empty. Calling it again changes nothing.
+// Registers the rounded button, text-field, toggle and slider themes and the theme group, in that
+// order, and leaves the serializable base's own type name empty. Calling it again changes nothing.
 void ZelUiThemeClasses_register(void);
 
 #ifdef __cplusplus

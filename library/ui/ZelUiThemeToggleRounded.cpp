@@ -1,0 +1,119 @@
+#include "ZelUiThemeToggleRounded.h"
+
+#include <array>
+#include <cstring>
+
+extern "C" const char *const ZelUiThemeToggleRounded__moduleDetails =
+    R"({ "title": "UI Theme: Toggle, Rounded", "dependencies": [ "ZelBoolean", "ZelColor", "ZelFont", "ZelImage", )"
+    R"("ZelImageText", "ZelLayer", "ZelPoint2d", "ZelReal", "ZelAnchor", "ZelHorizontalAlignment", )"
+    R"("ZelVerticalAlignment", "ZelSceneText" ], })";
+
+const char *const ZelUiThemeToggleRounded::type = "ZelUiThemeToggleRounded";
+
+namespace {
+
+using V = ZelUiThemeToggleRoundedValues;
+
+const std::array<ZelUiThemeField, 25> toggleFields = {{
+    ZEL_UI_THEME_FIELD(V, labelFont, Font),
+    ZEL_UI_THEME_FIELD(V, labelColor, Color),
+    ZEL_UI_THEME_FIELD(V, labelColorHovered, Color),
+    ZEL_UI_THEME_FIELD(V, labelColorPressed, Color),
+    ZEL_UI_THEME_FIELD(V, labelColorToggled, Color),
+    ZEL_UI_THEME_FIELD(V, labelColorToggledAndHovered, Color),
+    ZEL_UI_THEME_FIELD(V, checkmarkColor, Color),
+    ZEL_UI_THEME_FIELD(V, checkmarkColorHovered, Color),
+    ZEL_UI_THEME_FIELD(V, checkmarkColorPressed, Color),
+    ZEL_UI_THEME_FIELD(V, checkmarkBorderColor, Color),
+    ZEL_UI_THEME_FIELD(V, checkmarkBorderColorHovered, Color),
+    ZEL_UI_THEME_FIELD(V, checkmarkBorderColorPressed, Color),
+    ZEL_UI_THEME_FIELD(V, checkboxBackgroundColor, Color),
+    ZEL_UI_THEME_FIELD(V, checkboxBackgroundColorHovered, Color),
+    ZEL_UI_THEME_FIELD(V, checkboxBackgroundColorPressed, Color),
+    ZEL_UI_THEME_FIELD(V, checkboxBackgroundColorToggled, Color),
+    ZEL_UI_THEME_FIELD(V, checkboxBackgroundColorToggledAndHovered, Color),
+    ZEL_UI_THEME_FIELD(V, checkboxBorderColor, Color),
+    ZEL_UI_THEME_FIELD(V, checkboxBorderColorHovered, Color),
+    ZEL_UI_THEME_FIELD(V, checkboxBorderColorPressed, Color),
+    ZEL_UI_THEME_FIELD(V, checkboxBorderColorToggled, Color),
+    ZEL_UI_THEME_FIELD(V, checkboxBorderColorToggledAndHovered, Color),
+    ZEL_UI_THEME_FIELD(V, checkboxBorderThickness, Real),
+    ZEL_UI_THEME_FIELD(V, checkboxCornerRoundness, Real),
+    ZEL_UI_THEME_FIELD(V, marginBetweenCheckboxAndLabel, Real),
+}};
+
+} // namespace
+
+const ZelUiThemeFieldTable ZelUiThemeToggleRounded::fields = toggleFields;
+
+ZelUiThemeToggleRoundedValues ZelUiThemeToggleRounded::defaults() {
+  V v;
+  v.labelFont = ZelFont_make("Avenir-Medium", 24, false, {1, 1, 1, 1}, ZelHorizontalAlignment_Center, 1, 1);
+  v.labelColor = {0.7f, 0.7f, 0.7f, 0.7f};
+  v.labelColorHovered = {0.7f, 0.7f, 0.7f, 0.8f};
+  v.labelColorPressed = {0.7f, 0.7f, 0.7f, 0.9f};
+  v.labelColorToggled = {0.7f, 0.7f, 0.7f, 0.8f};
+  v.labelColorToggledAndHovered = {0.7f, 0.7f, 0.7f, 0.9f};
+  v.checkmarkColor = {1, 1, 1, 0.9f};
+  v.checkmarkColorHovered = {1, 1, 1, 1};
+  v.checkmarkColorPressed = {1, 1, 1, 0.9f};
+  v.checkmarkBorderColor = {0, 0, 0, 0.5f};
+  v.checkmarkBorderColorHovered = {0, 0, 0, 0.5f};
+  v.checkmarkBorderColorPressed = {0, 0, 0, 1};
+  v.checkboxBackgroundColor = {0.4f, 0.4f, 0.4f, 1};
+  v.checkboxBackgroundColorHovered = {0.43f, 0.43f, 0.43f, 1};
+  v.checkboxBackgroundColorPressed = {0.4f, 0.5f, 0.6f, 1};
+  v.checkboxBackgroundColorToggled = {0.4f, 0.6f, 0.8f, 1};
+  v.checkboxBackgroundColorToggledAndHovered = {0.4f, 0.62f, 0.84f, 1};
+  v.checkboxBorderColor = {0.46f, 0.46f, 0.46f, 1};
+  v.checkboxBorderColorHovered = {0.46f, 0.48f, 0.49f, 1};
+  v.checkboxBorderColorPressed = {0.46f, 0.55f, 0.64f, 1};
+  v.checkboxBorderColorToggled = {0.46f, 0.64f, 0.82f, 1};
+  v.checkboxBorderColorToggledAndHovered = {0.46f, 0.66f, 0.86f, 1};
+  v.checkboxBorderThickness = 0.005;
+  v.checkboxCornerRoundness = 0.5;
+  v.marginBetweenCheckboxAndLabel = 0.025;
+  return v;
+}
+
+char *ZelUiThemeToggleRounded::getSummary() const {
+  return strdup("Toggle Button Theme (Rounded)");
+}
+
+extern "C" ZelUiTheme ZelUiTheme_makeToggleRounded(
+    ZelFont labelFont, ZelColor labelColor, ZelColor labelColorHovered, ZelColor labelColorPressed,
+    ZelColor labelColorToggled, ZelColor labelColorToggledAndHovered, ZelColor checkmarkColor,
+    ZelColor checkmarkColorHovered, ZelColor checkmarkColorPressed, ZelColor checkmarkBorderColor,
+    ZelColor checkmarkBorderColorHovered, ZelColor checkmarkBorderColorPressed, ZelColor checkboxBackgroundColor,
+    ZelColor checkboxBackgroundColorHovered, ZelColor checkboxBackgroundColorPressed,
+    ZelColor checkboxBackgroundColorToggled, ZelColor checkboxBackgroundColorToggledAndHovered,
+    ZelColor checkboxBorderColor, ZelColor checkboxBorderColorHovered, ZelColor checkboxBorderColorPressed,
+    ZelColor checkboxBorderColorToggled, ZelColor checkboxBorderColorToggledAndHovered,
+    ZelReal checkboxBorderThickness, ZelReal checkboxCornerRoundness, ZelReal marginBetweenCheckboxAndLabel) {
+  const V values{labelFont,
+                 labelColor,
+                 labelColorHovered,
+                 labelColorPressed,
+                 labelColorToggled,
+                 labelColorToggledAndHovered,
+                 checkmarkColor,
+                 checkmarkColorHovered,
+                 checkmarkColorPressed,
+                 checkmarkBorderColor,
+                 checkmarkBorderColorHovered,
+                 checkmarkBorderColorPressed,
+                 checkboxBackgroundColor,
+                 checkboxBackgroundColorHovered,
+                 checkboxBackgroundColorPressed,
+                 checkboxBackgroundColorToggled,
+                 checkboxBackgroundColorToggledAndHovered,
+                 checkboxBorderColor,
+                 checkboxBorderColorHovered,
+                 checkboxBorderColorPressed,
+                 checkboxBorderColorToggled,
+                 checkboxBorderColorToggledAndHovered,
+                 checkboxBorderThickness,
+                 checkboxCornerRoundness,
+                 marginBetweenCheckboxAndLabel};
+  return (new ZelUiThemeToggleRounded(values))->handle();
+}

@@ -1,0 +1,57 @@
+// Rounded toggle theme: a rounded checkbox, a checkmark when the toggle is on and a label to its
+// right, each coloured by the toggle's state. Immutable once made; it retains its label font.
+#pragma once
+
+#include "ZelUiTheme.h"
+#include "ZelUiThemeFieldTheme.h"
+#include "ZelUiThemeToggle.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// The fields in order; they are also the JSON keys. Sizes in composition units.
+typedef struct ZelUiThemeToggleRoundedValues {
+  ZelFont labelFont; // its colour is multiplied by the state's label colour
+  ZelColor labelColor, labelColorHovered, labelColorPressed, labelColorToggled, labelColorToggledAndHovered;
+  ZelColor checkmarkColor, checkmarkColorHovered, checkmarkColorPressed;
+  ZelColor checkmarkBorderColor, checkmarkBorderColorHovered, checkmarkBorderColorPressed;
+  ZelColor checkboxBackgroundColor, checkboxBackgroundColorHovered, checkboxBackgroundColorPressed,
+      checkboxBackgroundColorToggled, checkboxBackgroundColorToggledAndHovered;
+  ZelColor checkboxBorderColor, checkboxBorderColorHovered, checkboxBorderColorPressed, checkboxBorderColorToggled,
+      checkboxBorderColorToggledAndHovered;
+  ZelReal checkboxBorderThickness;
+  ZelReal checkboxCornerRoundness; // 0 to 1, as the rounded-rectangle layer takes it
+  ZelReal marginBetweenCheckboxAndLabel;
+} ZelUiThemeToggleRoundedValues;
+
+// A new theme (no references yet) of the twenty-five values in field order; the font is retained.
+ZelUiTheme ZelUiTheme_makeToggleRounded(
+    ZelFont labelFont, ZelColor labelColor, ZelColor labelColorHovered, ZelColor labelColorPressed,
+    ZelColor labelColorToggled, ZelColor labelColorToggledAndHovered, ZelColor checkmarkColor,
+    ZelColor checkmarkColorHovered, ZelColor checkmarkColorPressed, ZelColor checkmarkBorderColor,
+    ZelColor checkmarkBorderColorHovered, ZelColor checkmarkBorderColorPressed, ZelColor checkboxBackgroundColor,
+    ZelColor checkboxBackgroundColorHovered, ZelColor checkboxBackgroundColorPressed,
+    ZelColor checkboxBackgroundColorToggled, ZelColor checkboxBackgroundColorToggledAndHovered,
+    ZelColor checkboxBorderColor, ZelColor checkboxBorderColorHovered, ZelColor checkboxBorderColorPressed,
+    ZelColor checkboxBorderColorToggled, ZelColor checkboxBorderColorToggledAndHovered,
+    ZelReal checkboxBorderThickness, ZelReal checkboxCornerRoundness, ZelReal marginBetweenCheckboxAndLabel);
+
+extern const char *const ZelUiThemeToggleRounded__moduleDetails;
+
+#ifdef __cplusplus
+}
+
+class ZelUiThemeToggleRounded
+    : public ZelUiThemeFieldTheme<ZelUiThemeToggleRounded, ZelUiThemeToggle, ZelUiThemeToggleRoundedValues> {
+public:
+  using ZelUiThemeFieldTheme::ZelUiThemeFieldTheme;
+
+  static const char *const type;
+  static const ZelUiThemeFieldTable fields;
+  // The defaults; the font's name is a plain string.
+  static ZelUiThemeToggleRoundedValues defaults();
+
+  char *getSummary() const override;
+};
+#endif
