@@ -237,7 +237,8 @@ TEST_F(X11Window, AspectLockLivesInTheSizeHints) {
 
 TEST_F(X11Window, WithoutAWindowManagerFullScreenIsKiosk) {
   open();
-  ASSERT_FALSE(window->gui().hasWindowManagerFullScreen());
+  if (window->gui().hasWindowManagerFullScreen())
+    GTEST_SKIP() << "a window manager runs on this display";
   window->setTitle("Kiosk");
   window->setFullScreen(true, nullptr);
   settle();
