@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config clang libclang-rt-14-dev
+  g++ cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format clang-tidy
   libgtest-dev libgmock-dev libbenchmark-dev
   libjson-c-dev libcurl4-openssl-dev libssl-dev ca-certificates libhttp-parser-dev
   libzmq3-dev cppzmq-dev zlib1g-dev libicu-dev uuid-dev locales-all
