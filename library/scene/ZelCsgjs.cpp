@@ -246,7 +246,8 @@ void csgjs_csgnode::invert() {
 
 std::vector<csgjs_polygon> csgjs_csgnode::allPolygons() const {
   std::vector<csgjs_polygon> result;
-  walk(*this, [&](const csgjs_csgnode &node) { result.insert(result.end(), node.polygons.begin(), node.polygons.end()); });
+  walk(*this,
+       [&](const csgjs_csgnode &node) { result.insert(result.end(), node.polygons.begin(), node.polygons.end()); });
   return result;
 }
 
@@ -368,8 +369,7 @@ csgjs_model csgjs_modelFromPolygons(const std::vector<csgjs_polygon> &polygons) 
   return model;
 }
 
-csgjs_model csgjs_operation(const csgjs_model &a, const csgjs_model &b, csgjs_treeOperation operation,
-                            float epsilon) {
+csgjs_model csgjs_operation(const csgjs_model &a, const csgjs_model &b, csgjs_treeOperation operation, float epsilon) {
   std::vector<csgjs_polygon> polygons;
   {
     const csgjs_csgnode treeA(csgjs_modelToPolygons(a), epsilon);

@@ -119,8 +119,7 @@ csgjs_model csgjs_modelFromPolygons(const std::vector<csgjs_polygon> &polygons);
 
 // The model of the operation's tree over the two models' trees: every polygon fanned into
 // triangles of vertices of their own (nothing shared), indexed 0, 1, 2, … in order.
-csgjs_model csgjs_operation(const csgjs_model &a, const csgjs_model &b, csgjs_treeOperation operation,
-                            float epsilon);
+csgjs_model csgjs_operation(const csgjs_model &a, const csgjs_model &b, csgjs_treeOperation operation, float epsilon);
 csgjs_model csgjs_union(const csgjs_model &a, const csgjs_model &b, float epsilon);
 csgjs_model csgjs_intersection(const csgjs_model &a, const csgjs_model &b, float epsilon);
 // a minus b.

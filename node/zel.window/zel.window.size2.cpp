@@ -7,9 +7,8 @@ const char *zel_window_size2__moduleDetails =
     "\"keywords\":[\"width\",\"height\",\"dimensions\",\"properties\",\"settings\"],"
     "\"version\":\"2.0.1\",\"node\":{\"exampleCompositions\":[\"ResizeWindow.brisquel\"]}}";
 
-extern "C" void zel_window_size2__nodeEvent(ZelWindowDescription windowDescription, ZelInteger width,
-                                            ZelInteger height, ZelCoordinateUnit unit,
-                                            ZelWindowDescription *changedWindowDescription) {
+extern "C" void zel_window_size2__nodeEvent(ZelWindowDescription windowDescription, ZelInteger width, ZelInteger height,
+                                            ZelCoordinateUnit unit, ZelWindowDescription *changedWindowDescription) {
   ZelWindowProperty property = ZelWindowProperty_makeFromJson(nullptr);
   property.type = ZelWindowProperty_Size;
   property.unit = unit;

@@ -24,7 +24,9 @@ extern "C" ZelCompositionState *zelCreateCompositionState(void *runtimeState, co
   return state;
 }
 
-extern "C" void zelFreeCompositionState(ZelCompositionState *state) { free(state); }
+extern "C" void zelFreeCompositionState(ZelCompositionState *state) {
+  free(state);
+}
 
 extern "C" void zelAddCompositionStateToThreadLocalStorage(const ZelCompositionState *state) {
   threadStates.push_back(state);

@@ -32,7 +32,7 @@ void writeLine(const std::string &line) {
   }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" void ZelLog(const char *file, unsigned int line, const char *function, const char *format, ...) {
   char stamp[64];
@@ -87,9 +87,13 @@ extern "C" bool ZelIsDebugEnabled(void) {
   return enabled;
 }
 
-extern "C" double ZelLogGetTime(void) { return monotonicSeconds(); }
+extern "C" double ZelLogGetTime(void) {
+  return monotonicSeconds();
+}
 
-extern "C" double ZelLogGetElapsedTime(void) { return monotonicSeconds() - processStart; }
+extern "C" double ZelLogGetElapsedTime(void) {
+  return monotonicSeconds() - processStart;
+}
 
 extern "C" void ZelLog_backtrace(void) {
   void *frames[64];

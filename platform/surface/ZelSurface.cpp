@@ -219,11 +219,12 @@ extern "C" ZelSurface ZelSurface_lookup(uint32_t id) {
   if (mapping == MAP_FAILED)
     return nullptr;
   auto *header = static_cast<SurfaceHeader *>(mapping);
-  const bool wellFormed =
-      std::atomic_ref<uint32_t>(header->magic).load(std::memory_order_acquire) == kMagic && header->version == kVersion && header->id == id && header->width >= 1 &&
-      header->width <= kMaximumSide && header->height >= 1 && header->height <= kMaximumSide &&
-      header->bytesPerRow >= header->width * 4 && header->bytesPerRow % 4 == 0 && header->pixelFormat == kFormatBGRA &&
-      header->pixelOffset == kPixelOffset && segmentSize(header->bytesPerRow, header->height) <= size;
+  const bool wellFormed = std::atomic_ref<uint32_t>(header->magic).load(std::memory_order_acquire) == kMagic &&
+                          header->version == kVersion && header->id == id && header->width >= 1 &&
+                          header->width <= kMaximumSide && header->height >= 1 && header->height <= kMaximumSide &&
+                          header->bytesPerRow >= header->width * 4 && header->bytesPerRow % 4 == 0 &&
+                          header->pixelFormat == kFormatBGRA && header->pixelOffset == kPixelOffset &&
+                          segmentSize(header->bytesPerRow, header->height) <= size;
   if (!wellFormed) {
     ZEL_LOG("Error: shared-memory surface %u is malformed.", id);
     munmap(mapping, size);

@@ -68,9 +68,9 @@ std::u16string ZelUnicode_capitalizeSentences(std::u16string_view text) {
 
   std::vector<size_t> sentenceStarts;
   UErrorCode status = U_ZERO_ERROR;
-  ZelUniquePtr<UBreakIterator, ubrk_close> sentences(
-      ubrk_open(UBRK_SENTENCE, nullptr, reinterpret_cast<const UChar *>(upper.data()),
-                static_cast<int32_t>(upper.size()), &status));
+  ZelUniquePtr<UBreakIterator, ubrk_close> sentences(ubrk_open(UBRK_SENTENCE, nullptr,
+                                                               reinterpret_cast<const UChar *>(upper.data()),
+                                                               static_cast<int32_t>(upper.size()), &status));
   if (U_FAILURE(status))
     return lower;
   for (int32_t start = ubrk_first(sentences.get()), end = ubrk_next(sentences.get()); end != UBRK_DONE;

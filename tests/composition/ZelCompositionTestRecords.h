@@ -31,4 +31,4 @@ inline void *make(const char *kind, int id) {
   return record;
 }
 
-}  // namespace doubles
+} // namespace doubles

@@ -945,8 +945,8 @@ constexpr auto fragmentRoundedRectangleText = joinSources(R"(#version 120
 varying vec2 fragmentTextureCoordinate;
 uniform vec4 color;
 )",
-    roundedRectangleDistance,
-    R"(
+                                                          roundedRectangleDistance,
+                                                          R"(
 void main()
 {
 	float diameter;
@@ -964,8 +964,8 @@ uniform vec4 activeColor;
 uniform bool isHorizontal;
 uniform float progress;
 )",
-    roundedRectangleDistance,
-    R"(
+                                                               roundedRectangleDistance,
+                                                               R"(
 void main()
 {
 	float diameter;
@@ -1014,8 +1014,8 @@ void main()
 
 constexpr auto fragmentLinearGradientText = joinSources(R"(#version 120
 )",
-    gradientColor,
-    R"(
+                                                        gradientColor,
+                                                        R"(
 uniform vec2 start;
 uniform vec2 end;
 uniform float aspect;
@@ -1039,8 +1039,8 @@ const char *const ZelShaderSources_fragmentLinearGradient = fragmentLinearGradie
 
 constexpr auto fragmentRadialGradientText = joinSources(R"(#version 120
 )",
-    gradientColor,
-    R"(
+                                                        gradientColor,
+                                                        R"(
 uniform vec2 center;
 uniform float radius;
 uniform vec2 scale;
@@ -1056,19 +1056,19 @@ const char *const ZelShaderSources_fragmentRadialGradient = fragmentRadialGradie
 constexpr auto fragmentFrostedGlassText = joinSources(R"(#version 120
 varying vec2 fragmentTextureCoordinate;
 )",
-    frostedGlassSum,
-    R"(	c = c * color;
+                                                      frostedGlassSum,
+                                                      R"(	c = c * color;
 )",
-    frostedGlassOutput);
+                                                      frostedGlassOutput);
 const char *const ZelShaderSources_fragmentFrostedGlass = fragmentFrostedGlassText.data();
 constexpr auto fragmentFrostedGlassTriangleText = joinSources(R"(#version 120
 varying vec2 fragmentTextureCoordinate;
 varying vec4 fragmentVertexColor;
 )",
-    frostedGlassSum,
-    R"(	c = c * color * fragmentVertexColor;
+                                                              frostedGlassSum,
+                                                              R"(	c = c * color * fragmentVertexColor;
 )",
-    frostedGlassOutput);
+                                                              frostedGlassOutput);
 const char *const ZelShaderSources_fragmentFrostedGlassTriangle = fragmentFrostedGlassTriangleText.data();
 
 } // extern "C"

@@ -7,9 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 TEST(CglPixelFormatNames, attributesByNumber) {
   struct Case {

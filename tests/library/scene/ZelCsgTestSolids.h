@@ -37,11 +37,13 @@ inline csgjs_model ZelTest_cubeModel(float x, float y, float z, float edge = 1) 
 inline double ZelTest_enclosedVolume(const csgjs_model &model) {
   double volume = 0;
   for (size_t i = 0; i + 2 < model.indices.size(); i += 3) {
-    const csgjs_vector &a = model.vertices[model.indices[i]].position, &b = model.vertices[model.indices[i + 1]].position,
+    const csgjs_vector &a = model.vertices[model.indices[i]].position,
+                       &b = model.vertices[model.indices[i + 1]].position,
                        &c = model.vertices[model.indices[i + 2]].position;
-    volume += (double(a.x) * (double(b.y) * c.z - double(b.z) * c.y) - double(a.y) * (double(b.x) * c.z - double(b.z) * c.x) +
-               double(a.z) * (double(b.x) * c.y - double(b.y) * c.x)) /
-              6;
+    volume +=
+        (double(a.x) * (double(b.y) * c.z - double(b.z) * c.y) - double(a.y) * (double(b.x) * c.z - double(b.z) * c.x) +
+         double(a.z) * (double(b.x) * c.y - double(b.y) * c.x)) /
+        6;
   }
   return volume;
 }

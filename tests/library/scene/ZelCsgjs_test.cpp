@@ -36,7 +36,8 @@ TEST(Csgjs, qualityGivesTheClassificationTolerance) {
   struct Case {
     float quality;
     float epsilon;
-  } cases[] = {{0, 1}, {-1, 1}, {notANumber, 1}, {0.5f, 0.0031623f}, {1, 0.00001f}, {7, 0.00001f}, {infinity, 0.00001f}};
+  } cases[] = {{0, 1},        {-1, 1},       {notANumber, 1},     {0.5f, 0.0031623f},
+               {1, 0.00001f}, {7, 0.00001f}, {infinity, 0.00001f}};
   for (const Case &c : cases)
     EXPECT_NEAR(convertQualityToEpsilon(c.quality), c.epsilon, c.epsilon * 1e-4) << c.quality;
 }
@@ -106,8 +107,8 @@ TEST(Csgjs, unusableTrianglesAreSkipped) {
   };
   add({notANumber, 0, 0}, {1, 0, 0}, {0, 1, 0});
   add({0, infinity, 0}, {1, 0, 0}, {0, 0, 1});
-  add({0, 0, 0}, {0, 0, 0}, {0, 0, 0});                   // a point
-  add({0, 0, 0}, {1, 1, 1}, {2, 2, 2});                   // a line
+  add({0, 0, 0}, {0, 0, 0}, {0, 0, 0});                       // a point
+  add({0, 0, 0}, {1, 1, 1}, {2, 2, 2});                       // a line
   add({3e38f, 3e38f, 0}, {-3e38f, 3e38f, 0}, {0, -3e38f, 0}); // an area that overflows
   broken.indices.insert(broken.indices.end(), {0, 1, 99});
   broken.indices.push_back(2); // an incomplete triangle

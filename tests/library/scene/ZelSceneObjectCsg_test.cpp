@@ -112,8 +112,9 @@ TEST(SceneObjectCsg, disjointCubesAndACubeMinusItself) {
 
 // A list of three: the fold takes each object in turn.
 TEST(SceneObjectCsg, aListOfThreeFoldsInOrder) {
-  ZelHeld<ZelList_ZelSceneObject> three(listOf({cubeObject(ZelTransform_makeIdentity()), cubeObject(translation(0.5f, 0, 0)),
-                                                cubeObject(translation(0.25f, 0, 0))}));
+  ZelHeld<ZelList_ZelSceneObject> three(
+      listOf({cubeObject(ZelTransform_makeIdentity()), cubeObject(translation(0.5f, 0, 0)),
+              cubeObject(translation(0.25f, 0, 0))}));
   ZelHeld<ZelSceneObject> united(ZelSceneObject_union(three, quality));
   expectSolid(united, 1.5, {0.25f, 0, 0}, {1.5f, 1, 1});
   ZelHeld<ZelSceneObject> common(ZelSceneObject_intersect(three, quality));
@@ -158,8 +159,8 @@ TEST(SceneObjectCsg, aListOfOneGivesANewMeshObject) {
 TEST(SceneObjectCsg, aLineCountsAsNothing) {
   ZelHeld<ZelSceneObject> cube(cubeObject(ZelTransform_makeIdentity()));
   ZelHeld<ZelSceneObject> line(meshObject({0, 0, 0, 3, 3, 3}, ZelMesh_IndividualLines));
-  ZelHeld<ZelSceneObject> group(ZelSceneObject_makeGroup(listOf({cubeObject(translation(5, 0, 0)), line.get()}),
-                                                         ZelTransform_makeIdentity()));
+  ZelHeld<ZelSceneObject> group(
+      ZelSceneObject_makeGroup(listOf({cubeObject(translation(5, 0, 0)), line.get()}), ZelTransform_makeIdentity()));
   ZelHeld<ZelList_ZelSceneObject> cubeAndLine(listOf({cube, line}));
   ZelHeld<ZelSceneObject> united(ZelSceneObject_union(cubeAndLine, quality));
   expectSolid(united, 1, {0, 0, 0}, {1, 1, 1});
@@ -175,10 +176,10 @@ TEST(SceneObjectCsg, notANumberAndZeroAreaTrianglesNeitherCrashNorHang) {
   const float notANumber = std::numeric_limits<float>::quiet_NaN();
   const float infinity = std::numeric_limits<float>::infinity();
   ZelHeld<ZelSceneObject> cube(cubeObject(ZelTransform_makeIdentity()));
-  ZelHeld<ZelSceneObject> broken(meshObject({notANumber, 0, 0, 1, 0, 0, 0, 1, 0, //
-                                             0, infinity, 0, 1, 0, 0, 0, 0, 1, //
-                                             0, 0, 0, 0, 0, 0, 0, 0, 0,        //
-                                             0, 0, 0, 1, 1, 1, 2, 2, 2},
+  ZelHeld<ZelSceneObject> broken(meshObject({notANumber, 0,        0, 1, 0, 0, 0, 1, 0, //
+                                             0,          infinity, 0, 1, 0, 0, 0, 0, 1, //
+                                             0,          0,        0, 0, 0, 0, 0, 0, 0, //
+                                             0,          0,        0, 1, 1, 1, 2, 2, 2},
                                             ZelMesh_IndividualTriangles));
   ZelHeld<ZelList_ZelSceneObject> both(listOf({cube, broken}));
   ZelHeld<ZelSceneObject> united(ZelSceneObject_union(both, quality));

@@ -43,10 +43,14 @@ void setPortValue(ZelCompositionState *, const char *portIdentifier, const char 
                      std::to_string(setNew));
 }
 
-char *getPortValue(ZelCompositionState *, const char *, int, int) { return nullptr; }
+char *getPortValue(ZelCompositionState *, const char *, int, int) {
+  return nullptr;
+}
 void firePort(ZelCompositionState *, const char *) {}
 std::atomic<int> releasedBuffers{0};
-void releasePortData(void *, unsigned long) { ++releasedBuffers; }
+void releasePortData(void *, unsigned long) {
+  ++releasedBuffers;
+}
 
 class CompositionContextTest : public ::testing::Test {
 protected:
@@ -133,25 +137,29 @@ TEST_F(CompositionContextTest, ChainWorkersStartOnlyAfterTheirUpstreamChains) {
   run.eventId = zelGetNextEventId(state);
   ChainContext inlineChain{&run, 0}, second{&run, 1}, third{&run, 2};
   ZelDispatchQueue *queue = ZelDispatch_getGlobalQueue(0);
-  ZelDispatchQueue *trigger = zelGetPortContextTriggerQueue(zelGetNodeContextPortContext(zelGetNodeContext(state, 0), 2));
+  ZelDispatchQueue *trigger =
+      zelGetPortContextTriggerQueue(zelGetNodeContextPortContext(zelGetNodeContext(state, 0), 2));
   struct Start {
     ChainRun *run;
     ChainContext *contexts[3];
     ZelDispatchQueue *queue;
   } start{&run, {&inlineChain, &second, &third}, queue};
-  zelScheduleTriggerWorker(state, trigger, &start, [](void *p) {
-    auto *s = static_cast<Start *>(p);
-    // Chain 2 waits for chains 0 and 1; chain 1 waits for chain 0.
-    auto *up2 = static_cast<unsigned long *>(malloc(2 * sizeof(unsigned long)));
-    up2[0] = 0;
-    up2[1] = 1;
-    zelScheduleChainWorker(s->run->state, s->queue, s->contexts[2], runChain, 1, 1, s->run->eventId, 2, up2, 2);
-    auto *up1 = static_cast<unsigned long *>(malloc(sizeof(unsigned long)));
-    up1[0] = 0;
-    zelScheduleChainWorker(s->run->state, s->queue, s->contexts[1], runChain, 1, 1, s->run->eventId, 1, up1, 1);
-    zelGrantThreadsToChain(s->run->state, 1, 1, s->run->eventId, 0);
-    runChain(s->contexts[0]);
-  }, 1, 1, run.eventId, 3);
+  zelScheduleTriggerWorker(
+      state, trigger, &start,
+      [](void *p) {
+        auto *s = static_cast<Start *>(p);
+        // Chain 2 waits for chains 0 and 1; chain 1 waits for chain 0.
+        auto *up2 = static_cast<unsigned long *>(malloc(2 * sizeof(unsigned long)));
+        up2[0] = 0;
+        up2[1] = 1;
+        zelScheduleChainWorker(s->run->state, s->queue, s->contexts[2], runChain, 1, 1, s->run->eventId, 2, up2, 2);
+        auto *up1 = static_cast<unsigned long *>(malloc(sizeof(unsigned long)));
+        up1[0] = 0;
+        zelScheduleChainWorker(s->run->state, s->queue, s->contexts[1], runChain, 1, 1, s->run->eventId, 1, up1, 1);
+        zelGrantThreadsToChain(s->run->state, 1, 1, s->run->eventId, 0);
+        runChain(s->contexts[0]);
+      },
+      1, 1, run.eventId, 3);
   for (int i = 0; i < 200 && ZelCompositionContext_getFinishedEventCount(composition) == before; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(ZelCompositionContext_getFinishedEventCount(composition), before + 1);
@@ -172,7 +180,8 @@ TEST_F(CompositionContextTest, TelemetryGoesToTheSinkAndEventFinishedIsSentOnce)
   EXPECT_FALSE(zelShouldSendPortDataTelemetry(state, "Other:number"));
   zelSendInputPortsUpdated(state, "Node:text", true, true, "a \"quoted\" summary");
   uint64_t id = zelGetNextEventId(state);
-  ZelDispatchQueue *trigger = zelGetPortContextTriggerQueue(zelGetNodeContextPortContext(zelGetNodeContext(state, 0), 2));
+  ZelDispatchQueue *trigger =
+      zelGetPortContextTriggerQueue(zelGetNodeContextPortContext(zelGetNodeContext(state, 0), 2));
   ZelDispatchGroup *done = ZelDispatchGroup_create();
   ZelDispatchGroup_enter(done);
   struct Drop {
@@ -180,12 +189,15 @@ TEST_F(CompositionContextTest, TelemetryGoesToTheSinkAndEventFinishedIsSentOnce)
     uint64_t id;
     ZelDispatchGroup *done;
   } drop{state, id, done};
-  zelScheduleTriggerWorker(state, trigger, &drop, [](void *p) {
-    auto *d = static_cast<Drop *>(p);
-    zelSendEventFinished(d->state, d->id);
-    zelReturnThreadsForTriggerWorker(d->state, d->id);
-    ZelDispatchGroup_leave(d->done);
-  }, 1, 1, id, 0);
+  zelScheduleTriggerWorker(
+      state, trigger, &drop,
+      [](void *p) {
+        auto *d = static_cast<Drop *>(p);
+        zelSendEventFinished(d->state, d->id);
+        zelReturnThreadsForTriggerWorker(d->state, d->id);
+        ZelDispatchGroup_leave(d->done);
+      },
+      1, 1, id, 0);
   EXPECT_TRUE(ZelDispatchGroup_wait(done, 5));
   ZelDispatchGroup_release(done);
   std::lock_guard lock(m);
@@ -202,4 +214,4 @@ TEST_F(CompositionContextTest, FiniReleasesEveryDataPort) {
   // TearDown finalises again: a second fini finds nothing to do.
 }
 
-}  // namespace
+} // namespace

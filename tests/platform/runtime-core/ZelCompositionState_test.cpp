@@ -39,4 +39,4 @@ TEST(CompositionState, ThreadLocalStorageNestsAndBelongsToItsThread) {
   zelFreeCompositionState(inner);
 }
 
-}  // namespace
+} // namespace

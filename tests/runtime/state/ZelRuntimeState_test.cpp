@@ -180,7 +180,8 @@ TEST_F(RuntimeState, ARunnerWhosePipeClosesStopsTheComposition) {
     init(state, false, runnerPipe[0], continueIfRunnerDies);
     startAndWait(state);
     close(runnerPipe[1]);
-    EXPECT_EQ(ZelTest_turnLoopUntil([&] { return state.isStopped(); }, continueIfRunnerDies ? 0.5 : 10), !continueIfRunnerDies);
+    EXPECT_EQ(ZelTest_turnLoopUntil([&] { return state.isStopped(); }, continueIfRunnerDies ? 0.5 : 10),
+              !continueIfRunnerDies);
     state.fini();
     close(runnerPipe[0]);
     EXPECT_EQ(ZelTestComposition::calls(), fullRun);

@@ -124,7 +124,7 @@ TEST(ZelData, OrderIsBytewiseWithValuesWithoutBufferLast) {
   } cases[] = {
       {ab.get(), abc.get(), true}, {abc.get(), ab.get(), false}, {b.get(), abc.get(), false},
       {abc.get(), b.get(), true},  {ab.get(), high.get(), true}, {ab.get(), empty, true},
-      {empty, ab.get(), false},   {empty, empty, false},      {ab.get(), ab.get(), false},
+      {empty, ab.get(), false},    {empty, empty, false},        {ab.get(), ab.get(), false},
   };
   for (size_t i = 0; i < std::size(cases); ++i)
     EXPECT_EQ(ZelData_isLessThan(cases[i].a, cases[i].b), cases[i].less) << i;

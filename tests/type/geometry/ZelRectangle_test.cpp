@@ -22,7 +22,8 @@ const ZelRectangle zero{{0, 0}, {0, 0}};
 
 TEST(ZelRectangle, jsonAndSummary) {
   const ZelRectangle r{{1, 2}, {4, 3}};
-  EXPECT_EQ(ZelTest_take(ZelRectangle_getString(r)), "{\"center\":{\"x\":1.0,\"y\":2.0},\"size\":{\"x\":4.0,\"y\":3.0}}");
+  EXPECT_EQ(ZelTest_take(ZelRectangle_getString(r)),
+            "{\"center\":{\"x\":1.0,\"y\":2.0},\"size\":{\"x\":4.0,\"y\":3.0}}");
   EXPECT_EQ(ZelTest_take(ZelRectangle_getSummary(r)), "4\u00d73 @ 1,2");
   expectRectangle(ZelRectangle_makeFromString(ZelTest_take(ZelRectangle_getString(r)).c_str()), 1, 2, 4, 3);
   expectRectangle(ZelRectangle_makeFromString("{\"size\": [5, 6]}"), 0, 0, 5, 6);

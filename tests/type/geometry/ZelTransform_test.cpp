@@ -97,8 +97,8 @@ TEST(ZelTransform, eulerRotationsWorkedByHand) {
     float rotation[9];
     ZelTransform_rotationMatrixFromEuler(rotation, c.angles);
     for (int i = 0; i < 9; ++i)
-      EXPECT_NEAR(rotation[i], c.expected[i], 1e-6) << c.angles.x << " " << c.angles.y << " " << c.angles.z
-                                                    << " element " << i;
+      EXPECT_NEAR(rotation[i], c.expected[i], 1e-6)
+          << c.angles.x << " " << c.angles.y << " " << c.angles.z << " element " << i;
   }
 }
 

@@ -305,7 +305,8 @@ TEST(TextList, SortReverseAndDuplicates) {
 
 TEST(TextList, EqualityAndOrderOfLists) {
   ZelHeld<ZelList_ZelText> empty1(ZelListCreate_ZelText()), empty2(ZelListCreate_ZelText());
-  ZelHeld<ZelList_ZelText> b(makeList("b")), aa(makeList("aa")), ab(makeList("ab")), ab2(makeList("ab")), ac(makeList("ac"));
+  ZelHeld<ZelList_ZelText> b(makeList("b")), aa(makeList("aa")), ab(makeList("ab")), ab2(makeList("ab")),
+      ac(makeList("ac"));
   EXPECT_TRUE(ZelList_ZelText_areEqual(nullptr, nullptr));
   EXPECT_FALSE(ZelList_ZelText_areEqual(nullptr, empty1));
   EXPECT_TRUE(ZelList_ZelText_areEqual(empty1, empty2));

@@ -248,7 +248,8 @@ TEST(Mesh, aGpuOnlyMeshDownloadsItsCpuBuffersOnceForConcurrentReaders) {
   ZelMesh shallow = ZelMesh_copyShallow(cube);
   ZelMesh_retain(shallow);
   EXPECT_EQ(shallow->positions, nullptr);
-  EXPECT_EQ(ZelTest_take(ZelMesh_getSummary(shallow)).find("with first position"), std::string::npos); // never downloads
+  EXPECT_EQ(ZelTest_take(ZelMesh_getSummary(shallow)).find("with first position"),
+            std::string::npos); // never downloads
   std::vector<float *> positions(8);
   std::vector<unsigned int *> elements(8);
   std::vector<std::thread> threads;
@@ -341,12 +342,13 @@ TEST(Mesh, summariesOfEmptyAndUnusualMeshes) {
   EXPECT_FALSE(ZelMesh_isPopulated(empty));
   ZelMesh_release(empty);
   ZelMesh one = lineOfVertices(1, ZelMesh_Points);
-  EXPECT_EQ(
-      ZelTest_take(ZelMesh_getSummary(one)).rfind("<div>1 vertex, 1 point</div><div>with first position (0, 0, 0)</div>", 0),
-      0u);
+  EXPECT_EQ(ZelTest_take(ZelMesh_getSummary(one))
+                .rfind("<div>1 vertex, 1 point</div><div>with first position (0, 0, 0)</div>", 0),
+            0u);
   ZelMesh_release(one);
   ZelMesh odd = lineOfVertices(4, static_cast<ZelMesh_ElementAssemblyMethod>(7));
-  EXPECT_EQ(ZelTest_take(ZelMesh_getSummary(odd)).rfind("<div>4 vertices (unknown element assembly method)0 s</div>", 0), 0u);
+  EXPECT_EQ(
+      ZelTest_take(ZelMesh_getSummary(odd)).rfind("<div>4 vertices (unknown element assembly method)0 s</div>", 0), 0u);
   ZelMesh_release(odd);
   ZelMesh fan = lineOfVertices(5, ZelMesh_TriangleFan);
   EXPECT_EQ(ZelTest_take(ZelMesh_getSummary(fan)).rfind("<div>5 vertices in a fan of 3 triangles</div>", 0), 0u);

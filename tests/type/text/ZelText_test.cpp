@@ -105,7 +105,7 @@ TEST(TextTruncation, AddsAnEllipsisAtTheCut) {
   EXPECT_STREQ(end.get(), "abc\xE2\x80\xA6");
   ZelHeld<ZelText> beginning(ZelText_truncateWithEllipsis(text.get(), 3, ZelTextTruncation_beginning));
   EXPECT_STREQ(beginning.get(), "\xE2\x80\xA6"
-                                 "def");
+                                "def");
   ZelHeld<ZelText> shortText(ZelText_make("abc"));
   EXPECT_EQ(ZelText_truncateWithEllipsis(shortText.get(), 3, ZelTextTruncation_end), shortText.get());
   ZelHeld<ZelText> fromNull(ZelText_truncateWithEllipsis(nullptr, 3, ZelTextTruncation_end));
