@@ -44,7 +44,7 @@ void unionOfTwoSpheres(benchmark::State &state) {
     triangles = united.indices.size() / 3;
     benchmark::DoNotOptimize(united);
   }
-  state.counters["inputTriangles"] = static_cast<double>(a.indices.size() / 3);
+  state.counters["inputTriangles"] = static_cast<double>(a.indices.size()) / 3;
   state.counters["resultTriangles"] = static_cast<double>(triangles);
 }
 BENCHMARK(unionOfTwoSpheres)->Unit(benchmark::kMillisecond);

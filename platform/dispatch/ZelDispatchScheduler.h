@@ -42,7 +42,7 @@ private:
 
   std::mutex m_mutex;
   std::condition_variable m_changed;
-  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> m_entries;
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<>> m_entries;
   uint64_t m_order = 0;
   bool m_running = false;
 };

@@ -17,6 +17,7 @@
 #include <GL/glext.h>
 
 #include <functional>
+#include <ranges>
 #include <utility>
 #include <vector>
 
@@ -33,8 +34,8 @@ public:
     glGetIntegerv(GL_VIEWPORT, m_viewport);
   }
   ~ZelGlDrawScope() {
-    for (auto it = m_cleanUps.rbegin(); it != m_cleanUps.rend(); ++it)
-      (*it)();
+    for (auto &cleanUp : std::ranges::reverse_view(m_cleanUps))
+      cleanUp();
     for (GLuint attribute : m_attributes)
       glDisableVertexAttribArray(attribute);
     if (m_attachedTarget)

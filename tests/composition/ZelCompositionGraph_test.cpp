@@ -155,7 +155,7 @@ TEST(CompositionGraphMetadata, isCompactJsonWithTitleAndSortedDependencies) {
   std::vector<std::string> keys;
   json_object_object_foreach(js, key, value) {
     (void)value;
-    keys.push_back(key);
+    keys.emplace_back(key);
   }
   EXPECT_EQ(keys, (std::vector<std::string>{"title", "description", "keywords", "dependencies", "node"}));
   json_object *member = nullptr;
@@ -167,7 +167,7 @@ TEST(CompositionGraphMetadata, isCompactJsonWithTitleAndSortedDependencies) {
   ASSERT_EQ(json_object_array_length(member), 18u);
   std::vector<std::string> dependencies;
   for (size_t i = 0; i < 18; ++i)
-    dependencies.push_back(json_object_get_string(json_object_array_get_idx(member, i)));
+    dependencies.emplace_back(json_object_get_string(json_object_array_get_idx(member, i)));
   EXPECT_TRUE(std::is_sorted(dependencies.begin(), dependencies.end()));
   std::set<std::string> classes;
   for (const ZelNodeRow &node : ZelCompositionGraph_nodes)
@@ -182,7 +182,7 @@ TEST(CompositionGraphTables, statefulNodesAreVisitedInIdentifierOrder) {
   std::vector<std::string> visited;
   for (unsigned long n : ZelCompositionGraph_statefulNodes) {
     EXPECT_TRUE(ZelCompositionGraph_nodes[n].isStateful);
-    visited.push_back(ZelCompositionGraph_nodes[n].identifier);
+    visited.emplace_back(ZelCompositionGraph_nodes[n].identifier);
   }
   EXPECT_TRUE(std::is_sorted(visited.begin(), visited.end()));
   int stateful = 0;

@@ -57,7 +57,7 @@ private:
 std::vector<std::string> strings(json_object *array) {
   std::vector<std::string> out;
   for (size_t i = 0; array && i < json_object_array_length(array); ++i)
-    out.push_back(json_object_get_string(json_object_array_get_idx(array, i)));
+    out.emplace_back(json_object_get_string(json_object_array_get_idx(array, i)));
   return out;
 }
 

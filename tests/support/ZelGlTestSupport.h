@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ranges>
 #include <vector>
 
 #include "ZelHeap.h"
@@ -29,8 +30,8 @@ inline ZelTestPixel ZelTest_pixel(ZelImage image, unsigned long x, unsigned long
 class ZelTestHolder {
 public:
   ~ZelTestHolder() {
-    for (auto it = m_held.rbegin(); it != m_held.rend(); ++it)
-      ZelRelease(*it);
+    for (const void *held : std::ranges::reverse_view(m_held))
+      ZelRelease(held);
   }
   template <class T> T keep(T value) {
     if (value) {

@@ -19,9 +19,9 @@ namespace {
 locale_t matchingLocale() {
   static const locale_t locale = [] {
     for (const char *name : {"en_US.UTF-8", "C.UTF-8"})
-      if (locale_t made = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(0)))
+      if (locale_t made = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr)))
         return made;
-    return static_cast<locale_t>(0);
+    return static_cast<locale_t>(nullptr);
   }();
   return locale;
 }
@@ -41,7 +41,7 @@ public:
   MatchingLocaleScope &operator=(const MatchingLocaleScope &) = delete;
 
 private:
-  locale_t m_previous = static_cast<locale_t>(0);
+  locale_t m_previous = static_cast<locale_t>(nullptr);
 };
 
 // Owns a text made here (not a caller's), releasing it at the end of the match.

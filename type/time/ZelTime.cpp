@@ -45,7 +45,7 @@ public:
     for (const std::string &name : candidates) {
       if (name.empty() || name == ".UTF-8")
         continue;
-      m_locale = newlocale(LC_ALL_MASK, name.c_str(), static_cast<locale_t>(0));
+      m_locale = newlocale(LC_ALL_MASK, name.c_str(), static_cast<locale_t>(nullptr));
       if (m_locale) {
         m_name = name;
         return;
@@ -64,7 +64,7 @@ public:
   const std::string &name() const { return m_name; }
 
 private:
-  locale_t m_locale = static_cast<locale_t>(0);
+  locale_t m_locale = static_cast<locale_t>(nullptr);
   std::string m_name;
 };
 

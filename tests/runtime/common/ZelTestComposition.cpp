@@ -26,7 +26,7 @@ void *heldValue = nullptr;
 
 void record(const char *name) {
   std::lock_guard lock(mutex);
-  recordedCalls.push_back(name);
+  recordedCalls.emplace_back(name);
   if (std::this_thread::get_id() == resettingThread)
     ranOnResetting = true;
   changed.notify_all();

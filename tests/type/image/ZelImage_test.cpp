@@ -327,8 +327,8 @@ TEST_F(Image, concurrentFirstCopiesAreMadeOnce) {
       keep(ZelImage_makeFromBuffer(copyOf(pattern(64 * 64 * 4)), GL_BGRA, 64, 64, ZelImageColorDepth_8, free));
   std::vector<const unsigned char *> results(8);
   std::vector<std::thread> threads;
-  for (size_t i = 0; i < results.size(); ++i)
-    threads.emplace_back([&, i] { results[i] = ZelImage_getBuffer(image, GL_RGBA); });
+  for (auto &result : results)
+    threads.emplace_back([&image, slot = &result] { *slot = ZelImage_getBuffer(image, GL_RGBA); });
   for (auto &thread : threads)
     thread.join();
   EXPECT_NE(results[0], nullptr);

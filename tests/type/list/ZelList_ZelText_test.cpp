@@ -40,7 +40,7 @@ int count(const void *p) {
 // Registered strings whose deallocation is recorded, to see the order of releases.
 std::vector<std::string> g_freed;
 void recordFree(void *p) {
-  g_freed.push_back(static_cast<char *>(p));
+  g_freed.emplace_back(static_cast<char *>(p));
   std::free(p);
 }
 ZelText recordedText(const char *s) {

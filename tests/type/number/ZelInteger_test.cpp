@@ -20,7 +20,7 @@ constexpr int64_t smallest = std::numeric_limits<int64_t>::min();
 // A list of integers, released when the test is done.
 class IntegerList {
 public:
-  explicit IntegerList(std::vector<int64_t> items) : m_list(ZelListCreate_ZelInteger()) {
+  explicit IntegerList(const std::vector<int64_t> &items) : m_list(ZelListCreate_ZelInteger()) {
     ZelRetain(m_list);
     for (int64_t item : items)
       ZelListAppendValue_ZelInteger(m_list, item);

@@ -21,7 +21,7 @@ const double nan = std::nan("");
 
 class RealList {
 public:
-  explicit RealList(std::vector<double> items) : m_list(ZelListCreate_ZelReal()) {
+  explicit RealList(const std::vector<double> &items) : m_list(ZelListCreate_ZelReal()) {
     ZelRetain(m_list);
     for (double item : items)
       ZelListAppendValue_ZelReal(m_list, item);

@@ -72,10 +72,10 @@ TEST(TextMatch, LogsARegularExpressionThatDoesNotCompile) {
 }
 
 TEST(TextMatch, WildcardLeavesTheThreadLocaleAsItWas) {
-  locale_t before = uselocale(static_cast<locale_t>(0));
+  locale_t before = uselocale(static_cast<locale_t>(nullptr));
   EXPECT_TRUE(ZelText_compare("file.txt", {ZelTextMatchKind_wildcard, true}, "*.txt"));
   EXPECT_TRUE(ZelText_compare("ABC", {ZelTextMatchKind_regularExpression, false}, "abc"));
-  EXPECT_EQ(uselocale(static_cast<locale_t>(0)), before);
+  EXPECT_EQ(uselocale(static_cast<locale_t>(nullptr)), before);
 }
 
 TEST(TextMatch, MatchesFromManyThreadsAtOnce) {

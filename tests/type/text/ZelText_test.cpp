@@ -27,7 +27,7 @@ std::vector<std::string> splitParts(ZelText text, ZelText separator, bool includ
   std::vector<std::string> out;
   for (uint64_t i = 0; parts && i < count; ++i) {
     ZelHeld<ZelText> part(parts[i]);
-    out.push_back(part.get());
+    out.emplace_back(part.get());
   }
   if (!parts) {
     EXPECT_EQ(count, 0u);
@@ -245,7 +245,7 @@ TEST(TextSplit, KeepsOrDropsEmptyParts) {
 }
 
 TEST(TextJoin, KeepsSeparatorsOfNullItemsOnlyWithEmptyParts) {
-  auto join = [](std::vector<ZelText> items, bool includeEmptyParts) {
+  auto join = [](const std::vector<ZelText> &items, bool includeEmptyParts) {
     ZelList_ZelText list = ZelListCreate_ZelText();
     ZelRetainGuard hold(list);
     for (ZelText item : items)
