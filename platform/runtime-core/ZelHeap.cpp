@@ -87,6 +87,17 @@ extern "C" int ZelRetain(const void *pointer) {
   return ++r->count;
 }
 
+extern "C" int ZelHeap_retainUnlessZero(const void *pointer) {
+  if (!pointer)
+    return -1;
+  Heap::Shard &shard = Heap::instance().shardFor(pointer);
+  std::lock_guard lock(shard.mutex);
+  Registration *r = shard.entries.find(pointer);
+  if (!r || r->count <= 0)
+    return -1;
+  return ++r->count;
+}
+
 extern "C" int ZelRelease(const void *pointer) {
   if (!pointer)
     return -1;

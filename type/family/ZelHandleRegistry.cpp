@@ -5,6 +5,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "ZelHeap.h"
 #include "ZelLog.h"
 
 namespace {
@@ -32,6 +33,15 @@ public:
     std::lock_guard lock(m_mutex);
     auto found = m_kinds.find(handle);
     return found != m_kinds.end() && found->second == kind;
+  }
+
+  // Retains the handle if it is live for the kind and its count is above 0. The deallocator
+  // removes the handle under this lock before freeing it, so the handle's memory and its heap
+  // registration cannot go away while this runs.
+  bool retainIfLive(const void *handle, ZelHandleKind kind) {
+    std::lock_guard lock(m_mutex);
+    auto found = m_kinds.find(handle);
+    return found != m_kinds.end() && found->second == kind && ZelHeap_retainUnlessZero(handle) > 0;
   }
 
 private:
@@ -70,15 +80,24 @@ bool ZelHandleRegistry_hasPointer(json_object *json) {
   return json && json_object_get_type(json) == json_type_object && json_object_object_get_ex(json, "pointer", nullptr);
 }
 
-void *ZelHandleRegistry_resolvePointerJson(json_object *json, ZelHandleKind kind, const char *typeName) {
+void *ZelHandleRegistry_retainPointerJson(json_object *json, ZelHandleKind kind, const char *typeName) {
   json_object *member = nullptr;
   if (!json || json_object_get_type(json) != json_type_object || !json_object_object_get_ex(json, "pointer", &member))
     return nullptr;
   void *handle = reinterpret_cast<void *>(static_cast<intptr_t>(json_object_get_int64(member)));
   if (!handle)
     return nullptr;
-  if (!HandleRegistry::shared().contains(handle, kind)) {
-    ZEL_LOG("Error: %s is not a live %s.", json_object_get_string(member), typeName ? typeName : "value");
+  if (!HandleRegistry::shared().retainIfLive(handle, kind)) {
+    ZEL_LOG("Error: %.40s is not a live %s.", json_object_get_string(member), typeName ? typeName : "value");
+    return nullptr;
+  }
+  return handle;
+}
+
+void *ZelHandleRegistry_borrowPointerJson(json_object *json, ZelHandleKind kind, const char *typeName) {
+  void *handle = ZelHandleRegistry_retainPointerJson(json, kind, typeName);
+  if (handle && ZelRelease(handle) == 0) {
+    ZEL_LOG("Error: the %s was freed while it was read.", typeName ? typeName : "value");
     return nullptr;
   }
   return handle;

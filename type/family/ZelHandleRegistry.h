@@ -29,7 +29,8 @@ typedef enum ZelHandleKind : uint32_t {
 // ignored.
 void ZelHandleRegistry_add(const void *handle, ZelHandleKind kind);
 
-// Forgets the address. Unknown addresses and null are ignored.
+// Forgets the address. Unknown addresses and null are ignored. Called by the value's
+// deallocator, once its count has reached 0, before the memory is freed.
 void ZelHandleRegistry_remove(const void *handle);
 
 // Whether the address is a live handle of the kind.
@@ -39,10 +40,18 @@ bool ZelHandleRegistry_contains(const void *handle, ZelHandleKind kind);
 // for a null handle.
 struct json_object *ZelHandleRegistry_makePointerJson(const void *handle);
 
-// The live handle of the kind named by json's "pointer" member, borrowed; null for null
-// JSON, no such member, or an address that is not live for that kind (logged with the
-// typeName, such as "image").
-void *ZelHandleRegistry_resolvePointerJson(struct json_object *json, ZelHandleKind kind, const char *typeName);
+// The live handle of the kind named by json's "pointer" member, with one reference added for
+// the caller, who releases it; null for null JSON, no such member, or an address that is not
+// live for that kind (logged with the typeName, such as "image"). Looking the address up and
+// retaining it are one step under the registry's lock, and a value whose count is already 0
+// (being freed, or not yet owned by anyone) counts as not live: another thread's release can
+// never free the value between the check and the retain.
+void *ZelHandleRegistry_retainPointerJson(struct json_object *json, ZelHandleKind kind, const char *typeName);
+
+// ZelHandleRegistry_retainPointerJson, then that reference given back: the handle borrowed,
+// for forms that return it without reading it. Null as there, and also when the reference
+// given back was the last one (every owner let go meanwhile, so the handle is freed).
+void *ZelHandleRegistry_borrowPointerJson(struct json_object *json, ZelHandleKind kind, const char *typeName);
 
 // Whether json is an object with a "pointer" member.
 bool ZelHandleRegistry_hasPointer(struct json_object *json);

@@ -11,6 +11,7 @@
 #include "ZelGlBufferPool.h"
 #include "ZelGlMemory.h"
 #include "ZelHandleRegistry.h"
+#include "ZelHeap.h"
 #include "ZelImageRenderer.h"
 #include "ZelIoSurfacePool.h"
 #include "ZelLog.h"
@@ -246,6 +247,17 @@ ZelImage receive(const InterprocessForm &form, unsigned long askedWide, unsigned
   return result;
 }
 
+// Drops the reference the pointer form took on `image` and returns `result`. When that was the
+// last reference (every owner let go while the text was read), the image is gone and the
+// text named no live image: null, unless `result` is a record of its own.
+ZelImage handBack(ZelImage image, ZelImage result) {
+  if (ZelRelease(image) == 0 && result == image) {
+    ZEL_LOG("Error: the image was freed while it was read.");
+    return nullptr;
+  }
+  return result;
+}
+
 } // namespace
 
 extern "C" {
@@ -287,20 +299,22 @@ ZelImage ZelImage_makeFromJsonWithDimensions(json_object *json, unsigned long pi
   if (!json)
     return nullptr;
   if (ZelHandleRegistry_hasPointer(json)) {
-    auto image = static_cast<ZelImage>(ZelHandleRegistry_resolvePointerJson(json, ZelHandleKind_Image, "image"));
-    if (!image || (!pixelsWide && !pixelsHigh))
-      return image;
+    // Held while its fields are read: the text is the only thing naming the image here.
+    auto image = static_cast<ZelImage>(ZelHandleRegistry_retainPointerJson(json, ZelHandleKind_Image, "image"));
+    if (!image)
+      return nullptr;
+    ZelImage result = image;
     // One asked dimension keeps the image's own other one.
     const unsigned long wide = pixelsWide ? pixelsWide : image->pixelsWide;
     const unsigned long high = pixelsHigh ? pixelsHigh : image->pixelsHigh;
-    if (wide == image->pixelsWide && high == image->pixelsHigh)
-      return image;
-    ZelImage resized = ZelImage_make(image->glTextureName, image->glInternalFormat, wide, high);
-    if (resized) {
-      resized->glTextureTarget = image->glTextureTarget;
-      resized->scaleFactor = image->scaleFactor;
+    if (wide != image->pixelsWide || high != image->pixelsHigh) {
+      result = ZelImage_make(image->glTextureName, image->glInternalFormat, wide, high);
+      if (result) {
+        result->glTextureTarget = image->glTextureTarget;
+        result->scaleFactor = image->scaleFactor;
+      }
     }
-    return resized;
+    return handBack(image, result);
   }
 
   const InterprocessForm form(json);

@@ -37,7 +37,9 @@ ZelImage ZelImage_makeFromJson(struct json_object *json);
 // An image from any of the three forms; nonzero dimensions ask for that size.
 // - {"pointer"}: the live image at that address, borrowed (not retained), or, when a size
 //   is asked and differs, a new image (count 0) on the same texture at that size. An address
-//   that is not a live image gives null (logged): the text may come from outside.
+//   that is not a live image gives null (logged): the text may come from outside. The image
+//   is held while it is read, so an owner releasing it meanwhile never frees it under the
+//   reader; an image whose count is 0 (freed, or owned by no one yet) is not live.
 // - {"pixelsWide", "pixelsHigh", "color"}: a new single-colour image of the JSON's size.
 // - {"ioSurface", "pixelsWide", "pixelsHigh", "scaleFactor"}: a new image copied from the
 //   surface at the asked size (0: the JSON's); the surface is signalled.

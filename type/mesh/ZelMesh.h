@@ -198,7 +198,7 @@ struct json_object *ZelMesh_getJson(ZelMesh mesh);
 struct json_object *ZelMesh_getInterprocessJson(ZelMesh mesh);
 
 // The live mesh at the address under "pointer", borrowed (not retained); null for no object,
-// no such key, or an address that is not a live mesh (logged).
+// no such key, or an address that is not a live mesh or whose count is 0 (logged).
 ZelMesh ZelMesh_makeFromJson(struct json_object *json);
 ZelMesh ZelMesh_makeFromString(const char *string);
 

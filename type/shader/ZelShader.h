@@ -187,7 +187,7 @@ bool ZelShader_isPopulated(ZelShader shader);
 struct json_object *ZelShader_getJson(ZelShader shader);
 struct json_object *ZelShader_getInterprocessJson(ZelShader shader);
 // Null JSON gives null; {"pointer": ...} the live shader at that address (borrowed; null when
-// no live shader is there); any other JSON the shared default shader.
+// no live shader is there, or its count is 0); any other JSON the shared default shader.
 ZelShader ZelShader_makeFromJson(struct json_object *json);
 // The compact JSON text, malloc'ed; the caller frees it.
 char *ZelShader_getString(ZelShader shader);

@@ -10,9 +10,11 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ZelGlContext.h"
@@ -80,6 +82,45 @@ json_object *interprocessFormOf(ZelImage image) {
 }
 
 } // namespace
+
+// One thread makes images, publishes their pointer texts and drops them; the other reads the
+// texts back at another size, which reads the image's fields. The reader never sees a freed
+// image (the address sanitizer fails the run if it does): it gets the image or null.
+TEST(ImageForms, aPointerTextReadWhileItsImageIsReleasedNeverReadsAFreedImage) {
+  constexpr int rounds = 300;
+  std::atomic<json_object *> published{nullptr};
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    while (!done.load()) {
+      json_object *js = published.exchange(nullptr);
+      if (!js)
+        continue;
+      ZelImage resized = ZelImage_makeFromJsonWithDimensions(js, 3, 1);
+      if (resized) {
+        EXPECT_EQ(resized->pixelsWide, 3u);
+        ZelImage_retain(resized);
+        ZelImage_release(resized);
+      }
+      json_object_put(js);
+    }
+  });
+  // Made ahead, so that the releases follow each other as fast as the reader resolves.
+  std::vector<ZelImage> images;
+  for (int i = 0; i < rounds; ++i)
+    images.push_back(makeQuadrants());
+  for (ZelImage image : images) {
+    json_object *old = published.exchange(ZelImage_getJson(image));
+    if (old)
+      json_object_put(old);
+    while (published.load())
+      std::this_thread::yield();
+    ZelImage_release(image);
+  }
+  done = true;
+  reader.join();
+  if (json_object *left = published.exchange(nullptr))
+    json_object_put(left);
+}
 
 TEST(ImageForms, theInProcessTextNamesTheSameRecordWithoutRetainingIt) {
   ZelImage image = makeQuadrants();
