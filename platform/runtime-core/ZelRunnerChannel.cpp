@@ -31,6 +31,16 @@ std::string refusalOf(const char *endpoint) {
     return "the socket path is too long";
   if (path.back() == '/')
     return "the socket path names a folder";
+  // The path is checked by its text, folder by folder, so it must name each folder once.
+  for (size_t start = 1; start <= path.size();) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos)
+      end = path.size();
+    const std::string component = path.substr(start, end - start);
+    if (component.empty() || component == "." || component == "..")
+      return "the socket path must not hold empty, \".\" or \"..\" parts";
+    start = end + 1;
+  }
   std::string folder = path.substr(0, path.rfind('/'));
   if (folder.empty())
     folder = "/";
@@ -43,6 +53,22 @@ std::string refusalOf(const char *endpoint) {
     return "its folder belongs to another user";
   if ((info.st_mode & 0777) != 0700)
     return "its folder can be entered by other users (it must have mode 0700)";
+  // Whoever can change a parent folder can swap the checked folder for one of their own:
+  // every parent up to / must be a real folder of root or the user, and writable by nobody
+  // else unless sticky (as /tmp is, where others can't rename what is ours).
+  while (folder != "/") {
+    folder = folder.substr(0, folder.rfind('/'));
+    if (folder.empty())
+      folder = "/";
+    if (lstat(folder.c_str(), &info) != 0)
+      return "its parent folder " + folder + " can't be examined: " + strerror(errno);
+    if (!S_ISDIR(info.st_mode))
+      return "its parent folder " + folder + " is not a directory";
+    if (info.st_uid != 0 && info.st_uid != geteuid())
+      return "its parent folder " + folder + " belongs to another user";
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) && !(info.st_mode & S_ISVTX))
+      return "its parent folder " + folder + " can be changed by other users";
+  }
   return "";
 }
 
@@ -75,6 +101,10 @@ static void *connectSocket(void *context, int type, const char *endpoint) {
     throw ZelException(std::string("The runner channel couldn't make a socket: ") + zmq_strerror(zmq_errno()));
   int linger = lingerMilliseconds;
   zmq_setsockopt(socket, ZMQ_LINGER, &linger, sizeof linger);
+  // Never reconnect: once the runner's socket is gone, whoever binds the same path later
+  // (after re-creating its folder) must not reach the program.
+  int noReconnect = -1;
+  zmq_setsockopt(socket, ZMQ_RECONNECT_IVL, &noReconnect, sizeof noReconnect);
   if (zmq_connect(socket, endpoint) != 0) {
     std::string error = zmq_strerror(zmq_errno());
     zmq_close(socket);

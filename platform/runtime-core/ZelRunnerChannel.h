@@ -4,10 +4,14 @@
 //
 // Endpoints. Both must be ipc:// endpoints with an absolute path whose folder is a real
 // directory (not a link) owned by the user running the program and entered by nobody else
-// (mode 0700). Anything else (tcp://, inproc://, a folder other users can enter, a relative
-// or overlong path) is refused with a log line. The runner makes the folder and binds both
-// sockets; the composition only connects, so the program never listens on anything, and only
-// a process of the same user (or root) can have bound a socket in that folder.
+// (mode 0700), and whose every parent folder up to / is a real directory of root or the
+// user that nobody else can change (not writable by group or others, unless sticky as /tmp
+// is). Anything else (tcp://, inproc://, a folder other users can enter or swap, a relative
+// or overlong path, "." or ".." parts) is refused with a log line. The runner makes the
+// folder and binds both sockets; the composition only connects, once: it never reconnects,
+// so when the runner's sockets go away nobody who binds the same path later is reached. The
+// program never listens on anything, and only a process of the same user (or root) can have
+// bound a socket in that folder.
 //
 // Control (--zel-control): the runner's ZMQ_REQ socket and the composition's ZMQ_REP. Each
 // request is one JSON object with a "type"; each gets exactly one reply, a JSON object with

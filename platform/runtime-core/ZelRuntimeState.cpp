@@ -94,17 +94,18 @@ void ZelRuntimeState::init(void *context, const char *controlUrl, const char *te
       std::lock_guard lock(m_channelMutex);
       m_channel = std::move(channel);
     }
-    if (!continueIfRunnerDies && (runnerPid > 0 || runnerPipe >= 0))
-      m_runnerWatch =
-          std::make_unique<ZelRunnerWatch>(runnerPid, runnerPipe, [this] { stopCompositionAsOrderedByComposition(); });
+    // A composition that outlives its runner still drops the channel when the runner goes:
+    // nobody else may take the runner's place on it.
+    if (runnerPid > 0 || runnerPipe >= 0)
+      m_runnerWatch = std::make_unique<ZelRunnerWatch>(runnerPid, runnerPipe, [this, continueIfRunnerDies] {
+        if (continueIfRunnerDies)
+          closeChannel();
+        else
+          stopCompositionAsOrderedByComposition();
+      });
   } catch (const ZelException &) {
     m_runnerWatch.reset();
-    std::unique_ptr<ZelRunnerChannel> channel;
-    {
-      std::lock_guard lock(m_channelMutex);
-      channel = std::move(m_channel);
-    }
-    channel.reset();
+    closeChannel();
     m_entryPoints.reset();
     ZelCompositionContext_destroyForRuntimeState(this);
     // A state that can't run reports itself stopped, so whoever waits for the stop goes on.
@@ -258,12 +259,7 @@ void ZelRuntimeState::fini() {
     m_stopThread.join();
   ZelEventLoop_clearTerminationHandler(this);
   m_runnerWatch.reset();
-  std::unique_ptr<ZelRunnerChannel> channel;
-  {
-    std::lock_guard lock(m_channelMutex);
-    channel = std::move(m_channel);
-  }
-  channel.reset();
+  closeChannel();
   bool abandoned;
   {
     std::lock_guard lock(m_mutex);
@@ -309,6 +305,21 @@ void ZelRuntimeState::setPaused(bool paused) {
 
 bool ZelRuntimeState::isPaused() const {
   return m_paused;
+}
+
+void ZelRuntimeState::closeChannel() {
+  std::unique_ptr<ZelRunnerChannel> channel;
+  {
+    std::lock_guard lock(m_channelMutex);
+    channel = std::move(m_channel);
+  }
+  // Outside the lock: closing waits for a control request in progress, which may send telemetry.
+  channel.reset();
+}
+
+bool ZelRuntimeState::hasChannel() {
+  std::lock_guard lock(m_channelMutex);
+  return m_channel != nullptr;
 }
 
 void ZelRuntimeState::sendTelemetry(const std::string &message) {

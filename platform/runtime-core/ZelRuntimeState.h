@@ -47,8 +47,9 @@ public:
 
   // Prepares a run: looks up every composition entry point through executableHandle (which
   // the caller may close once this returns), opens the runner channel on the given endpoints
-  // (either may be null), watches the runner (runnerPid > 0, runnerPipe >= 0) unless told to
-  // go on when it dies, and starts paused when asked. context is a host's own pointer, kept
+  // (either may be null), watches the runner (runnerPid > 0, runnerPipe >= 0) and, when it
+  // goes, stops the run or, when told to go on when it dies, closes the runner channel for
+  // good; starts paused when asked. context is a host's own pointer, kept
   // for it. workingDirectory "" means the process's current directory.
   // Throws ZelException (whose text says why) when the run can't be prepared; the state then
   // reports itself stopped, so a loop waiting for the stop ends.
@@ -97,6 +98,9 @@ public:
   // endpoint. Any thread.
   void sendTelemetry(const std::string &message);
 
+  // Whether the runner channel is open (it closes for good when the runner goes away).
+  bool hasChannel();
+
   // Whether the runner asked for the values of this port with its telemetry.
   bool shouldSendPortData(const char *portIdentifier) const;
 
@@ -104,6 +108,8 @@ public:
   void *getHostContext() const { return m_hostContext; }
 
 private:
+  void closeChannel();
+
   enum class Phase { idle, initialised, starting, running, stopping, stopped };
   struct EntryPoints;
   struct TriggerStopCall;

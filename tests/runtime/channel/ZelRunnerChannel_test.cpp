@@ -5,6 +5,8 @@
 #include "ZelTestComposition.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zmq.h>
 
 #include "ZelTestSupport.h"
 
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <dlfcn.h>
 #include <functional>
+#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -161,8 +164,44 @@ TEST(RunnerChannel, TheProgramGoesOnWithoutItsRunnerWhenToldTo) {
   ASSERT_TRUE(awaitTelemetry(client, "nodeExecutionFinished"));
   client.closePipe();
   EXPECT_EQ(awaitExit(child, 0.5), -1);
-  EXPECT_TRUE(client.request(R"({"type":"stop"})", 10));
+  kill(child, SIGTERM);
   EXPECT_EQ(awaitExit(child, 10), 0);
+}
+
+// After its runner has gone, a program that goes on never reconnects: a process that re-makes
+// the runner's folder and binds the same paths gets no answer and can't stop it.
+TEST(RunnerChannel, AProgramThatOutlivesItsRunnerAnswersNobodyWhoBindsItsPathsLater) {
+  auto client = std::make_unique<ZelRunnerClient>();
+  // No pipe: the runner's process (this one) lives on, so only the sockets going tells.
+  pid_t child = client->launch({BRISQUEL_TEST_COMPOSITION, "--zel-continue-if-runner-dies"}, false);
+  ASSERT_GT(child, 0);
+  ASSERT_TRUE(awaitTelemetry(*client, "nodeExecutionFinished"));
+  const std::string folder = client->folder();
+  const std::string control = client->controlEndpoint();
+  client.reset(); // the runner's sockets close and its folder goes
+
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  void *context = zmq_ctx_new();
+  void *later = zmq_socket(context, ZMQ_REQ);
+  int linger = 0;
+  zmq_setsockopt(later, ZMQ_LINGER, &linger, sizeof linger);
+  ASSERT_EQ(zmq_bind(later, control.c_str()), 0);
+  // A request socket sends only once a peer has connected: give the program time to.
+  int sendTimeout = 1500;
+  zmq_setsockopt(later, ZMQ_SNDTIMEO, &sendTimeout, sizeof sendTimeout);
+  const std::string stop = R"({"type":"stop"})";
+  if (zmq_send(later, stop.data(), stop.size(), 0) >= 0) {
+    zmq_pollitem_t item = {later, 0, ZMQ_POLLIN, 0};
+    EXPECT_EQ(zmq_poll(&item, 1, 5000), 0) << "the program answered a later binder";
+    ADD_FAILURE() << "the program connected to a later binder";
+  }
+  EXPECT_EQ(awaitExit(child, 0.2), -1) << "the later binder stopped the program";
+  kill(child, SIGTERM);
+  EXPECT_EQ(awaitExit(child, 10), 0);
+  zmq_close(later);
+  zmq_ctx_term(context);
+  unlink((folder + "/control").c_str());
+  rmdir(folder.c_str());
 }
 
 TEST(RunnerChannel, ANetworkEndpointIsRefusedAndTheProgramFails) {

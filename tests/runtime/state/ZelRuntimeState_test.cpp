@@ -5,6 +5,7 @@
 #include "ZelTestComposition.h"
 
 #include <gtest/gtest.h>
+#include <zmq.h>
 
 #include "ZelTestSupport.h"
 
@@ -186,6 +187,33 @@ TEST_F(RuntimeState, ARunnerWhosePipeClosesStopsTheComposition) {
     close(runnerPipe[0]);
     EXPECT_EQ(ZelTestComposition::calls(), fullRun);
   }
+}
+
+// Told to go on without its runner, the composition still drops the runner channel for good
+// once the runner is gone, so nobody else can take the runner's place on it.
+TEST_F(RuntimeState, ARunnerThatGoesTakesTheChannelWithItWhenTheCompositionGoesOn) {
+  char pattern[] = "/tmp/zel-state-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string folder = pattern;
+  const std::string telemetry = "ipc://" + folder + "/telemetry";
+  void *context = zmq_ctx_new();
+  void *pull = zmq_socket(context, ZMQ_PULL);
+  ASSERT_EQ(zmq_bind(pull, telemetry.c_str()), 0);
+  int runnerPipe[2];
+  ASSERT_EQ(pipe(runnerPipe), 0);
+  ZelRuntimeState state;
+  init(state, false, runnerPipe[0], true, nullptr, telemetry.c_str());
+  startAndWait(state);
+  EXPECT_TRUE(state.hasChannel());
+  close(runnerPipe[1]);
+  EXPECT_TRUE(turnLoopUntil([&] { return !state.hasChannel(); }));
+  EXPECT_FALSE(state.isStopped());
+  state.fini();
+  close(runnerPipe[0]);
+  zmq_close(pull);
+  zmq_ctx_term(context);
+  unlink((folder + "/telemetry").c_str());
+  rmdir(folder.c_str());
 }
 
 TEST_F(RuntimeState, PausedStartsWithEventsDropped) {
