@@ -697,7 +697,7 @@ char *ZelCompositionContext_getPortValue(ZelCompositionState *state, const char 
                                          int serializationKind) {
   const NodeRegistration *node = nodeOfPort(contextOf(state), portIdentifier);
   if (!node || !node->getPortValue) {
-    ZEL_LOG("No port %s", portIdentifier ? portIdentifier : "(null)");
+    ZEL_LOG("No port %.64s", portIdentifier ? portIdentifier : "(null)");
     return nullptr;
   }
   return node->getPortValue(state, portIdentifier, serializationKind, 1);
@@ -706,7 +706,7 @@ char *ZelCompositionContext_getPortValue(ZelCompositionState *state, const char 
 void ZelCompositionContext_fireTriggerPortEvent(ZelCompositionState *state, const char *portIdentifier) {
   const NodeRegistration *node = nodeOfPort(contextOf(state), portIdentifier);
   if (!node || !node->fireTriggerPortEvent) {
-    ZEL_LOG("No port %s", portIdentifier ? portIdentifier : "(null)");
+    ZEL_LOG("No port %.64s", portIdentifier ? portIdentifier : "(null)");
     return;
   }
   node->fireTriggerPortEvent(state, portIdentifier);

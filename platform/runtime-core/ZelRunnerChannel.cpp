@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -17,6 +18,10 @@ namespace {
 constexpr const char *ipcScheme = "ipc://";
 constexpr int lingerMilliseconds = 1000;
 constexpr int pollMilliseconds = 100;
+// The largest control request taken: room for a port value of tens of megabytes (a text, a
+// list of texts, data) in its JSON form, escaped once more as the request's "value" text.
+// ZeroMQ drops a runner that sends more without reading it into memory.
+constexpr int64_t maximumRequestBytes = int64_t{64} << 20;
 
 // Why the endpoint is refused, or "" when it is allowed.
 std::string refusalOf(const char *endpoint) {
@@ -105,6 +110,8 @@ static void *connectSocket(void *context, int type, const char *endpoint) {
   // (after re-creating its folder) must not reach the program.
   int noReconnect = -1;
   zmq_setsockopt(socket, ZMQ_RECONNECT_IVL, &noReconnect, sizeof noReconnect);
+  int64_t maximum = maximumRequestBytes; // the telemetry socket receives nothing
+  zmq_setsockopt(socket, ZMQ_MAXMSGSIZE, &maximum, sizeof maximum);
   if (zmq_connect(socket, endpoint) != 0) {
     std::string error = zmq_strerror(zmq_errno());
     zmq_close(socket);
@@ -179,8 +186,19 @@ void ZelRunnerChannel::serveControl() {
       continue;
     }
     std::string text(static_cast<const char *>(zmq_msg_data(&request)), zmq_msg_size(&request));
+    // A request is one frame: the rest of a longer message is read and dropped, and answered
+    // with an error.
+    bool oneFrame = !zmq_msg_more(&request);
     zmq_msg_close(&request);
-    std::string reply = m_handler ? m_handler(text) : std::string(R"({"ok":false,"error":"no control"})");
+    for (bool more = !oneFrame; more;) {
+      zmq_msg_t part;
+      zmq_msg_init(&part);
+      more = zmq_msg_recv(&part, m_control, 0) >= 0 && zmq_msg_more(&part);
+      zmq_msg_close(&part);
+    }
+    std::string reply = !oneFrame   ? std::string(R"({"ok":false,"error":"a request must be one frame"})")
+                        : m_handler ? m_handler(text)
+                                    : std::string(R"({"ok":false,"error":"no control"})");
     if (zmq_send(m_control, reply.data(), reply.size(), 0) < 0)
       ZEL_LOG("A control reply couldn't be sent: %s", zmq_strerror(zmq_errno()));
   }

@@ -14,8 +14,9 @@
 // bound a socket in that folder.
 //
 // Control (--zel-control): the runner's ZMQ_REQ socket and the composition's ZMQ_REP. Each
-// request is one JSON object with a "type"; each gets exactly one reply, a JSON object with
-// "ok" (true or false) and, when false, "error" (a text):
+// request is one frame holding one JSON object with a "type" (nothing after it, no text
+// holding U+0000, at most 64 MiB: ZeroMQ drops a runner that sends more); each gets exactly
+// one reply, a JSON object with "ok" (true or false) and, when false, "error" (a text):
 //   {"type":"stop"}                       stops the composition in order
 //   {"type":"pause"}, {"type":"unpause"}  drops events from now on / runs them again
 //   {"type":"setInputPortValue","portIdentifier":"Node:port","value":"<JSON text>"}
@@ -25,7 +26,8 @@
 //   {"type":"fireTriggerPort","portIdentifier":"Node:port"}
 //   {"type":"sendPortData","portIdentifier":"Node:port" or "*","enabled":true|false}
 //                                         whether port-update telemetry for that port (or for
-//                                         every port) carries the value's summary
+//                                         every port) carries the value's summary; a port that
+//                                         doesn't exist (or not yet) is refused
 //
 // Telemetry (--zel-telemetry): the runner's ZMQ_PULL and the composition's ZMQ_PUSH. Each
 // message is one JSON object with a "type":

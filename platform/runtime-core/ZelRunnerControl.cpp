@@ -3,6 +3,7 @@
 #include "ZelGuard.h"
 #include "ZelLog.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <json-c/json.h>
@@ -29,26 +30,66 @@ std::string success(json_object *value = nullptr, bool withValue = false) {
   return replyText(reply.get());
 }
 
-// The member's text, or null when it is missing or not a string.
-const char *stringMember(json_object *request, const char *name) {
+// Names from a request are logged and echoed at most this long: a request may be huge.
+constexpr size_t shownNameBytes = 64;
+
+// The name cut to shownNameBytes, on a UTF-8 character boundary, with "…" when cut.
+std::string shown(const char *name) {
+  size_t length = strlen(name);
+  if (length <= shownNameBytes)
+    return name;
+  size_t cut = shownNameBytes;
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+    --cut;
+  return std::string(name, cut) + "\u2026";
+}
+
+// The member's text, or null when it is missing or not a string. *holdsNul is set when the
+// text holds U+0000, which no name or JSON text may: the text would be read as its prefix.
+const char *stringMember(json_object *request, const char *name, bool *holdsNul) {
   json_object *member = nullptr;
   if (!json_object_object_get_ex(request, name, &member) || !json_object_is_type(member, json_type_string))
     return nullptr;
-  return json_object_get_string(member);
+  const char *text = json_object_get_string(member);
+  if (strlen(text) != static_cast<size_t>(json_object_get_string_len(member)))
+    *holdsNul = true;
+  return text;
+}
+
+// The request parsed as one JSON object with nothing but white space after it; null otherwise.
+ZelJsonPtr parseRequest(const std::string &request) {
+  if (request.size() > INT32_MAX)
+    return nullptr;
+  ZelUniquePtr<json_tokener, json_tokener_free> tokener(json_tokener_new());
+  if (!tokener)
+    return nullptr;
+  ZelJsonPtr parsed(json_tokener_parse_ex(tokener.get(), request.data(), static_cast<int>(request.size())));
+  if (!parsed || json_tokener_get_error(tokener.get()) != json_tokener_success ||
+      !json_object_is_type(parsed.get(), json_type_object))
+    return nullptr;
+  for (size_t i = json_tokener_get_parse_end(tokener.get()); i < request.size(); ++i)
+    if (!strchr(" \t\r\n", request[i]) || request[i] == '\0')
+      return nullptr;
+  return parsed;
 }
 
 } // namespace
 
 std::string ZelRunnerControl_handleRequest(const std::string &request, const ZelRunnerControlActions &actions) {
-  ZelJsonPtr parsed(json_tokener_parse(request.c_str()));
-  if (!parsed || !json_object_is_type(parsed.get(), json_type_object) || request.size() != strlen(request.c_str()))
+  ZelJsonPtr parsed = parseRequest(request);
+  if (!parsed)
     return failure("the request is not a JSON object");
-  const char *type = stringMember(parsed.get(), "type");
+  bool holdsNul = false;
+  const char *type = stringMember(parsed.get(), "type", &holdsNul);
+  const char *port = stringMember(parsed.get(), "portIdentifier", &holdsNul);
+  const char *value = stringMember(parsed.get(), "value", &holdsNul);
+  const char *serialization = stringMember(parsed.get(), "serialization", &holdsNul);
+  if (holdsNul)
+    return failure("the request's texts must not hold U+0000");
   if (!type)
     return failure("the request has no \"type\"");
   const std::string kind = type;
-  const char *port = stringMember(parsed.get(), "portIdentifier");
-  const std::string unavailable = "\"" + kind + "\" is not available";
+  const std::string unavailable = "\"" + shown(type) + "\" is not available";
   std::string error;
 
   if (kind == "stop") {
@@ -64,7 +105,6 @@ std::string ZelRunnerControl_handleRequest(const std::string &request, const Zel
     return success();
   }
   if (kind == "setInputPortValue") {
-    const char *value = stringMember(parsed.get(), "value");
     if (!port || !value)
       return failure("\"setInputPortValue\" needs \"portIdentifier\" and \"value\" texts");
     if (!actions.setInputPortValue)
@@ -72,7 +112,6 @@ std::string ZelRunnerControl_handleRequest(const std::string &request, const Zel
     return actions.setInputPortValue(port, value, &error) ? success() : failure(error);
   }
   if (kind == "getPortValue") {
-    const char *serialization = stringMember(parsed.get(), "serialization");
     if (!port)
       return failure("\"getPortValue\" needs a \"portIdentifier\" text");
     if (serialization && strcmp(serialization, "json") != 0 && strcmp(serialization, "summary") != 0)
@@ -101,9 +140,9 @@ std::string ZelRunnerControl_handleRequest(const std::string &request, const Zel
       return failure("\"sendPortData\" needs a \"portIdentifier\" text and an \"enabled\" boolean");
     if (!actions.sendPortData)
       return failure(unavailable);
-    actions.sendPortData(port, json_object_get_boolean(enabled));
-    return success();
+    return actions.sendPortData(port, json_object_get_boolean(enabled), &error) ? success() : failure(error);
   }
-  ZEL_LOG("Unknown control request \"%s\"", type);
-  return failure("unknown request \"" + kind + "\"");
+  const std::string name = shown(type);
+  ZEL_LOG("Unknown control request \"%s\"", name.c_str());
+  return failure("unknown request \"" + name + "\"");
 }

@@ -17,11 +17,13 @@ struct ZelRunnerControlActions {
   // in *error, when the port can't be read now.
   std::function<bool(const char *portIdentifier, bool asSummary, char **value, std::string *error)> getPortValue;
   std::function<bool(const char *portIdentifier, std::string *error)> fireTriggerPort;
-  // portIdentifier "*" stands for every port.
-  std::function<void(const char *portIdentifier, bool enabled)> sendPortData;
+  // portIdentifier "*" stands for every port. False, with a reason in *error, when the port
+  // doesn't exist (only ports that exist are remembered).
+  std::function<bool(const char *portIdentifier, bool enabled, std::string *error)> sendPortData;
 };
 
-// The reply (JSON text) to one request (JSON text). Malformed requests get an error reply;
-// nothing here throws.
+// The reply (JSON text) to one request (JSON text). Malformed requests get an error reply:
+// anything but one JSON object (trailing text after it too), and texts holding U+0000. Names
+// from the request are logged and echoed only as a short prefix. Nothing here throws.
 std::string ZelRunnerControl_handleRequest(const std::string &request, const ZelRunnerControlActions &actions);
 #endif

@@ -10,6 +10,8 @@
 #include "ZelRunnerWatch.h"
 
 #include <chrono>
+#include <climits>
+#include <cstring>
 #include <dlfcn.h>
 
 struct ZelRuntimeState::EntryPoints {
@@ -370,9 +372,23 @@ std::string ZelRuntimeState::handleControlRequest(const std::string &request) {
       ZelCompositionContext_fireTriggerPortEvent(&state, port);
     });
   };
-  actions.sendPortData = [this](const char *port, bool enabled) {
+  actions.sendPortData = [this, whileRunning](const char *port, bool enabled, std::string *error) {
+    const bool everyPort = strcmp(port, "*") == 0;
+    // Only ports that exist are remembered: names the runner makes up would pile up forever.
+    if (!everyPort && enabled) {
+      bool exists = false;
+      if (!whileRunning(error, [&] {
+            ZelCompositionState state = {this, "Top"};
+            exists = zelGetNodeIndexForPort(&state, port) != ULONG_MAX;
+          }))
+        return false;
+      if (!exists) {
+        *error = "there is no such port";
+        return false;
+      }
+    }
     std::lock_guard lock(m_portDataMutex);
-    if (std::string(port) == "*") {
+    if (everyPort) {
       m_sendAllPortData = enabled;
       if (!enabled)
         m_portDataWanted.clear();
@@ -381,6 +397,7 @@ std::string ZelRuntimeState::handleControlRequest(const std::string &request) {
     } else {
       m_portDataWanted.erase(port);
     }
+    return true;
   };
   return ZelRunnerControl_handleRequest(request, actions);
 }

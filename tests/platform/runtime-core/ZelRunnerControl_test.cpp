@@ -32,12 +32,29 @@ struct Recorder {
       done.push_back(std::string("fire ") + port);
       return true;
     };
-    a.sendPortData = [this](const char *port, bool enabled) {
+    a.sendPortData = [this](const char *port, bool enabled, std::string *error) {
+      if (strcmp(port, "No:port") == 0) {
+        *error = "there is no such port";
+        return false;
+      }
       done.push_back(std::string("data ") + port + (enabled ? " on" : " off"));
+      return true;
     };
     return a;
   }
 };
+
+TEST(RunnerControl, AHugeUnknownNameIsEchoedAsAShortPrefix) {
+  const std::string name(1 << 20, 'x');
+  Recorder recorder;
+  const std::string reply = ZelRunnerControl_handleRequest(R"({"type":")" + name + "\"}", recorder.actions());
+  EXPECT_EQ(reply, R"({"ok":false,"error":"unknown request \")" + std::string(64, 'x') + "\u2026\\\"\"}")
+      << reply.substr(0, 200);
+  // Cut on a character boundary: 63 bytes of x, then a two-byte character.
+  const std::string accented = std::string(63, 'x') + "\u00e9" + std::string(10, 'y');
+  const std::string cut = ZelRunnerControl_handleRequest(R"({"type":")" + accented + "\"}", recorder.actions());
+  EXPECT_EQ(cut, R"({"ok":false,"error":"unknown request \")" + std::string(63, 'x') + "\u2026\\\"\"}");
+}
 
 TEST(RunnerControl, RequestsAndTheirReplies) {
   struct {
@@ -73,6 +90,18 @@ TEST(RunnerControl, RequestsAndTheirReplies) {
       {R"(["stop"])", R"({"ok":false,"error":"the request is not a JSON object"})", nullptr},
       {"", R"({"ok":false,"error":"the request is not a JSON object"})", nullptr},
       {R"({"type":"stop")", R"({"ok":false,"error":"the request is not a JSON object"})", nullptr},
+      {R"({"type":"sendPortData","portIdentifier":"No:port","enabled":true})",
+       R"({"ok":false,"error":"there is no such port"})", nullptr},
+      // One object and nothing after it but white space.
+      {"{\"type\":\"stop\"} \n", R"({"ok":true})", "stop"},
+      {R"({"type":"stop"}{"type":"pause"})", R"({"ok":false,"error":"the request is not a JSON object"})", nullptr},
+      {R"({"type":"stop"} trailing)", R"({"ok":false,"error":"the request is not a JSON object"})", nullptr},
+      // U+0000 inside a text would make the name its prefix.
+      {R"({"type":"setInputPortValue","portIdentifier":"A:b\u0000c","value":"1"})",
+       R"({"ok":false,"error":"the request's texts must not hold U+0000"})", nullptr},
+      {R"({"type":"stop\u0000x"})", R"({"ok":false,"error":"the request's texts must not hold U+0000"})", nullptr},
+      {R"({"type":"setInputPortValue","portIdentifier":"A:b","value":"1\u0000"})",
+       R"({"ok":false,"error":"the request's texts must not hold U+0000"})", nullptr},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.request);

@@ -77,7 +77,9 @@ TEST(RunnerChannel, TelemetryAndControlReachTheRunningComposition) {
   } cases[] = {
       {R"({"type":"setInputPortValue","portIdentifier":"MakeTextField:setValue","value":"\"hi\""})", R"({"ok":true})"},
       {R"({"type":"pause"})", R"({"ok":true})"},
-      {R"({"type":"sendPortData","portIdentifier":"Node:port","enabled":true})", R"({"ok":true})"},
+      {R"({"type":"sendPortData","portIdentifier":"Node:port","enabled":true})",
+       R"({"ok":false,"error":"there is no such port"})"},
+      {R"({"type":"sendPortData","portIdentifier":"*","enabled":true})", R"({"ok":true})"},
       {R"({"type":"setInputPortValue","portIdentifier":"X:y"})",
        R"({"ok":false,"error":"\"setInputPortValue\" needs \"portIdentifier\" and \"value\" texts"})"},
       {"not json", R"({"ok":false,"error":"the request is not a JSON object"})"},
@@ -92,8 +94,10 @@ TEST(RunnerChannel, TelemetryAndControlReachTheRunningComposition) {
   EXPECT_EQ(ZelTestComposition::inputPortValues(),
             (std::vector<std::pair<std::string, std::string>>{{"MakeTextField:setValue", "\"hi\""}}));
   EXPECT_TRUE(zelIsPaused(&compositionState));
-  EXPECT_TRUE(zelShouldSendPortDataTelemetry(&compositionState, "Node:port"));
-  EXPECT_FALSE(zelShouldSendPortDataTelemetry(&compositionState, "Node:other"));
+  EXPECT_TRUE(zelShouldSendPortDataTelemetry(&compositionState, "Node:port")) << "every port";
+  auto everyPortOff = client.request(R"({"type":"sendPortData","portIdentifier":"*","enabled":false})", 10);
+  ASSERT_TRUE(everyPortOff.has_value());
+  EXPECT_FALSE(zelShouldSendPortDataTelemetry(&compositionState, "Node:port")) << "an unknown port is not remembered";
 
   // Port reads and firings answer, whether or not the composition context serves them yet.
   for (const char *request : {R"({"type":"getPortValue","portIdentifier":"Node:port","serialization":"summary"})",
