@@ -206,7 +206,7 @@ TEST_F(RuntimeState, ARunnerThatGoesTakesTheChannelWithItWhenTheCompositionGoesO
   startAndWait(state);
   EXPECT_TRUE(state.hasChannel());
   close(runnerPipe[1]);
-  EXPECT_TRUE(turnLoopUntil([&] { return !state.hasChannel(); }));
+  EXPECT_TRUE(ZelTest_turnLoopUntil([&] { return !state.hasChannel(); }));
   EXPECT_FALSE(state.isStopped());
   state.fini();
   close(runnerPipe[0]);
