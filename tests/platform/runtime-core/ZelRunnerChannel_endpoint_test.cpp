@@ -66,11 +66,11 @@ TEST(RunnerEndpoint, EveryParentFolderIsOneNobodyElseCanChange) {
     mode_t parentMode;
     bool allowed;
   } cases[] = {
-      {0755, true},   // ours, others can only read
-      {01777, true},  // sticky, as /tmp: others can't rename what is ours
-      {0777, false},  // anyone can swap our folder
-      {0775, false},  // the group can
-      {03770, true},  // sticky and group-writable
+      {0755, true},  // ours, others can only read
+      {01777, true}, // sticky, as /tmp: others can't rename what is ours
+      {0777, false}, // anyone can swap our folder
+      {0775, false}, // the group can
+      {03770, true}, // sticky and group-writable
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << std::oct << c.parentMode);

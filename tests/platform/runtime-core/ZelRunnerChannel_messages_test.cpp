@@ -55,7 +55,8 @@ protected:
 };
 
 TEST_F(ControlChannel, aRequestOfMoreThanOneFrameIsRefusedWithoutBeingHandled) {
-  EXPECT_EQ(ask({R"({"type":"stop"})", R"({"type":"pause"})"}), R"({"ok":false,"error":"a request must be one frame"})");
+  EXPECT_EQ(ask({R"({"type":"stop"})", R"({"type":"pause"})"}),
+            R"({"ok":false,"error":"a request must be one frame"})");
   EXPECT_EQ(m_handled.load(), 0);
   EXPECT_EQ(ask({"one"}), "echo one") << "the channel still answers";
   EXPECT_EQ(m_handled.load(), 1);
