@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,17 +32,16 @@ namespace {
 constexpr const char *kUserAgent = "Zel/2.2.0 (https://brisquel.invalid/)";
 constexpr const char *kLatin1Name = "ISO Latin 1";
 
-// Room for the terminating zero byte that follows the content and that callers count too.
-constexpr uint64_t kMaximumLength = UINT64_MAX / 2;
-
 using Buffer = ZelFreePtr<char>;
 
 // A growing, zero-terminated byte buffer.
 class Accumulator {
 public:
+  explicit Accumulator(uint64_t maximumLength) : m_maximumLength(maximumLength) {}
+
   bool append(const void *bytes, size_t count) {
-    if (m_size + count > kMaximumLength) {
-      ZEL_LOG("Error: The response is larger than %llu bytes.", static_cast<unsigned long long>(kMaximumLength));
+    if (count > m_maximumLength - m_size) {
+      ZEL_LOG("Error: The content is larger than %llu bytes.", static_cast<unsigned long long>(m_maximumLength));
       return false;
     }
     char *grown = static_cast<char *>(realloc(m_buffer.get(), m_size + count + 1));
@@ -80,6 +80,7 @@ public:
   }
 
 private:
+  uint64_t m_maximumLength;
   Buffer m_buffer;
   uint64_t m_size = 0;
 };
@@ -90,7 +91,7 @@ size_t writeCallback(char *bytes, size_t size, size_t count, void *userData) {
   return accumulator->append(bytes, length) ? length : 0;
 }
 
-bool fetchDataUrl(std::string_view url, void **data, uint64_t *dataLength) {
+bool fetchDataUrl(std::string_view url, uint64_t maximumLength, void **data, uint64_t *dataLength) {
   size_t comma = url.find(',', 5);
   if (comma == std::string_view::npos)
     return false;
@@ -101,7 +102,7 @@ bool fetchDataUrl(std::string_view url, void **data, uint64_t *dataLength) {
   if (!decoded)
     return false;
 
-  Accumulator result;
+  Accumulator result(maximumLength);
   if (isBase64) {
     uint64_t size = 0;
     Buffer bytes(reinterpret_cast<char *>(ZelBase64_decode(decoded, &size)));
@@ -117,7 +118,7 @@ bool fetchDataUrl(std::string_view url, void **data, uint64_t *dataLength) {
 
 // Reads a regular file whole. The size from stat is only a first guess: files such as those of
 // /proc report 0 but have content, and a file may grow while it's read.
-bool fetchFile(const char *path, void **data, uint64_t *dataLength) {
+bool fetchFile(const char *path, uint64_t maximumLength, void **data, uint64_t *dataLength) {
   // Opened without blocking, so that a named pipe without a writer can't hold the thread; only
   // regular files are read.
   int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -142,12 +143,12 @@ bool fetchFile(const char *path, void **data, uint64_t *dataLength) {
     return false;
   }
   fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-  if (static_cast<uint64_t>(st.st_size) > kMaximumLength) {
+  if (static_cast<uint64_t>(st.st_size) > maximumLength) {
     ZEL_LOG("Error: Could not read all the data from file \"%s\": %s", path, strerror(EFBIG));
     return false;
   }
 
-  Accumulator result;
+  Accumulator result(maximumLength);
   std::unique_ptr<char[]> block(new char[64 * 1024]);
   size_t count;
   while ((count = fread(block.get(), 1, 64 * 1024, file.get())) > 0)
@@ -161,12 +162,13 @@ bool fetchFile(const char *path, void **data, uint64_t *dataLength) {
 }
 
 // Replaces the bytes, read as ISO Latin 1, with their UTF-8 form.
-void convertLatin1ToUtf8(Accumulator &response) {
+void convertLatin1ToUtf8(Accumulator &response, uint64_t maximumLength) {
   uint64_t highBytes = 0;
   for (uint64_t i = 0; i < response.size(); ++i)
     highBytes += static_cast<unsigned char>(response.data()[i]) >= 0x80;
   uint64_t size = response.size() + highBytes;
-  Buffer converted(size <= kMaximumLength ? static_cast<char *>(malloc(size + 1)) : nullptr);
+  // Beyond the bound (or without memory) the bytes stay as they came.
+  Buffer converted(size <= maximumLength ? static_cast<char *>(malloc(size + 1)) : nullptr);
   if (!converted) {
     ZEL_LOG("Error: Couldn't convert response from %s to UTF-8.", kLatin1Name);
     return;
@@ -199,7 +201,7 @@ bool fetchNetwork(const char *url, const ZelUrlFetchLimits &limits, void **data,
     return false;
   }
 
-  Accumulator response;
+  Accumulator response(limits.maximumLength);
   CURL *c = curl.get();
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_URL, url);
@@ -213,8 +215,11 @@ bool fetchNetwork(const char *url, const ZelUrlFetchLimits &limits, void **data,
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
   // A server that never answers, or stops sending, must not hold the fetching thread forever.
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMilliseconds);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, limits.stallTimeoutSeconds);
+  // A Content-Length beyond the bound fails before any of the body is read.
+  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE,
+                   static_cast<curl_off_t>(std::min<uint64_t>(limits.maximumLength, INT64_MAX)));
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, writeCallback);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &response);
   if (ZelIsDebugEnabled())
@@ -243,7 +248,7 @@ bool fetchNetwork(const char *url, const ZelUrlFetchLimits &limits, void **data,
     if (ZelIsDebugEnabled())
       ZEL_LOG("Content-Type: %s", contentType);
     if (isLatin1Html(contentType))
-      convertLatin1ToUtf8(response);
+      convertLatin1ToUtf8(response, limits.maximumLength);
   }
   return response.handOver(data, dataLength);
 }
@@ -260,14 +265,14 @@ bool ZelUrlFetch_fetchWithLimits(const char *url, const ZelUrlFetchLimits &limit
     return false;
   std::string_view text = url;
   if (text.substr(0, 5) == "data:")
-    return fetchDataUrl(text, data, dataLength);
+    return fetchDataUrl(text, limits.maximumLength, data, dataLength);
 
   ZelUrl normalized = ZelUrl_normalize(url, 0);
   ZelRetainGuard normalizedGuard(normalized);
   ZelText path = ZelUrl_getPosixPath(normalized);
   ZelRetainGuard pathGuard(path);
   if (path)
-    return fetchFile(path, data, dataLength);
+    return fetchFile(path, limits.maximumLength, data, dataLength);
   if (!normalized)
     return false;
   return fetchNetwork(normalized, limits, data, dataLength);

@@ -21,6 +21,7 @@ void ZelUrlFetch_init(void);
 // are read whole, http and https URLs are fetched (connect and stall time-outs, a capped
 // number of redirects, TLS verification on; a 4xx or 5xx status is a failure). HTML declared
 // as ISO Latin 1, or with no charset, is converted to UTF-8.
+// Content longer than 2^32 - 1 bytes is refused (logged), as is content that finds no memory.
 // On true, *data holds the bytes followed by one zero byte that *dataLength does not count.
 // On false (logged, except for a null or empty URL and a data: URL without a comma) the
 // out-parameters are not to be used.
@@ -29,14 +30,20 @@ bool ZelUrl_fetch(const char *url, void **data, uint64_t *dataLength);
 #ifdef __cplusplus
 }
 
-// The bounds of a network fetch.
+// The bounds of a fetch.
 struct ZelUrlFetchLimits {
   // How long to wait for the server to accept the connection.
   long connectTimeoutMilliseconds = 30 * 1000;
-  // How long the transfer may go without a single byte arriving before it is given up.
-  long stallTimeoutSeconds = 60;
+  // A transfer slower than lowSpeedBytesPerSecond for this long (a stall included) is given
+  // up: a server trickling bytes can't hold the thread, and a big file on a slow link still
+  // arrives.
+  long stallTimeoutSeconds = 30;
+  long lowSpeedBytesPerSecond = 1024;
   // How many redirects to follow; one more is a failed fetch.
   long maximumRedirects = 10;
+  // The most bytes a fetch gives (the length is a 32-bit count): a longer content fails,
+  // refused before reading where its size is known (a file's size, a Content-Length).
+  uint64_t maximumLength = UINT32_MAX;
 };
 
 // ZelUrl_fetch with the given bounds in place of the defaults (tests use short ones).

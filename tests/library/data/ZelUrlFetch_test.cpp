@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -132,6 +133,40 @@ TEST_F(FetchFileTest, readsLocalFilesWhole) {
   }
 }
 
+// The length of fetched content is a 32-bit count: a bigger file is refused from its size,
+// before anything is read (the file is sparse: it takes no disk space).
+TEST_F(FetchFileTest, aFileLongerThanTheLengthCanCountIsRefusedUnread) {
+  std::string path = m_folder + "/huge";
+  {
+    std::ofstream(path, std::ios::binary);
+  }
+  ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(UINT32_MAX) + 1), 0);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(fetch(path).ok);
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("File too large"), std::string::npos) << log;
+}
+
+TEST_F(FetchFileTest, contentBeyondTheBoundFailsWhateverItsSource) {
+  ZelUrlFetchLimits limits;
+  limits.maximumLength = 8;
+  const std::string path = write("nine", "123456789");
+  const std::string eight = write("eight", "12345678");
+  const struct {
+    std::string url;
+    bool ok;
+  } cases[] = {
+      {path, false},
+      {eight, true},
+      {"data:,123456789", false},
+      {"data:,12345678", true},
+      {"data:;base64,MTIzNDU2Nzg5", false},
+      {"data:;base64,MTIzNDU2Nzg=", true},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(fetchWith(c.url.c_str(), limits).ok, c.ok) << c.url;
+}
+
 TEST_F(FetchFileTest, readsFilesThatReportNoSize) {
   Fetched f = fetch("/proc/self/status");
   ASSERT_TRUE(f.ok);
@@ -166,6 +201,8 @@ public:
     std::string headers;
     std::string body;
     bool stall = false;
+    // The body sent a few bytes at a time, this long apart.
+    int trickleMilliseconds = 0;
   };
 
   LoopbackServer() {
@@ -234,7 +271,15 @@ private:
       response = found != m_routes.end() ? found->second : Response{404, "", "no such page"};
     }
     std::string head = "HTTP/1.0 " + std::to_string(response.status) + " Status\r\n" + response.headers;
-    if (response.stall) {
+    if (response.trickleMilliseconds) {
+      sendAll(connection, head + "Connection: close\r\n\r\n");
+      for (size_t sent = 0; sent < response.body.size() && !m_stopping; sent += 2) {
+        if (send(connection, response.body.data() + sent, std::min<size_t>(2, response.body.size() - sent),
+                 MSG_NOSIGNAL) <= 0)
+          break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(response.trickleMilliseconds));
+      }
+    } else if (response.stall) {
       sendAll(connection, head);
       // Nothing more: wait until the client gives up or the server stops.
       while (!m_stopping) {
@@ -283,6 +328,10 @@ protected:
     m_server.route("/broken", {500, "", "oops"});
     m_server.route("/stall", {200, "Content-Type: text/plain\r\n", "", true});
     m_server.route("/loop", {302, "Location: /loop\r\n", ""});
+    // Claims ten gibibytes, then sends nothing.
+    m_server.route("/claims-huge", {200, "Content-Length: 10737418240\r\n\r\n", "", true});
+    // Two bytes every quarter second: 8 bytes a second, 16 bytes in all.
+    m_server.route("/trickle", {200, "Content-Type: text/plain\r\n", std::string(16, 't'), false, 250});
     m_server.route("/to-file", {302, "Location: file:///etc/hostname\r\n", ""});
     for (int i = 1; i <= 3; ++i)
       m_server.route(
@@ -352,6 +401,38 @@ TEST_F(FetchNetworkTest, failsAndLogsWhatIsNoContent) {
     EXPECT_FALSE(f.ok) << c.url;
     EXPECT_NE(log.find(c.message), std::string::npos) << c.url << ": " << log;
   }
+}
+
+TEST_F(FetchNetworkTest, aContentLengthBeyondWhatTheLengthCanCountFailsBeforeReading) {
+  testing::internal::CaptureStderr();
+  Fetched f = fetchWith(m_server.url("/claims-huge").c_str(), ZelUrlFetchLimits{});
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(f.ok);
+  EXPECT_NE(log.find("Maximum file size exceeded"), std::string::npos) << log;
+}
+
+TEST_F(FetchNetworkTest, aBodyBeyondTheBoundFails) {
+  ZelUrlFetchLimits limits = shortLimits();
+  limits.maximumLength = 1024;
+  EXPECT_FALSE(fetchWith(m_server.url("/large").c_str(), limits).ok);
+  limits.maximumLength = 10;
+  EXPECT_TRUE(fetchWith(m_server.url("/plain").c_str(), limits).ok) << "exactly the bound";
+}
+
+// A server that sends a few bytes now and then, slower than the low-speed bound for the whole
+// window, ends the fetch; the same server is fine for a bound it keeps above.
+TEST_F(FetchNetworkTest, aTransferSlowerThanTheLowSpeedBoundEnds) {
+  ZelUrlFetchLimits limits = shortLimits();
+  limits.lowSpeedBytesPerSecond = 1024;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(fetchWith(m_server.url("/trickle").c_str(), limits).ok);
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("Timeout was reached (28)"), std::string::npos) << log;
+  limits.lowSpeedBytesPerSecond = 1;
+  limits.stallTimeoutSeconds = 30;
+  Fetched slow = fetchWith(m_server.url("/trickle").c_str(), limits);
+  EXPECT_TRUE(slow.ok);
+  EXPECT_EQ(slow.bytes, std::string(16, 't'));
 }
 
 TEST_F(FetchNetworkTest, anEmptyResponseFailsSilently) {
