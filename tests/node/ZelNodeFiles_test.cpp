@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -16,7 +18,10 @@
 #include <limits.h>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -164,6 +169,137 @@ TEST_F(NodeFilesTest, aNewFileGetsTheUsualModeUnderTheUmask) {
   struct stat st {};
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+// The umask as the kernel reports it, read without changing it.
+std::string umaskLine() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("Umask:", 0) == 0)
+      return line;
+  return "";
+}
+
+// A save never changes the process's umask, not even for a moment: another thread creating a
+// file then would get a world-writable one.
+TEST_F(NodeFilesTest, savingNeverChangesTheUmaskThatOtherThreadsCreateFilesUnder) {
+  const mode_t mask = umask(022);
+  const std::string expected = umaskLine();
+  ASSERT_FALSE(expected.empty());
+  std::atomic<bool> done{false};
+  std::atomic<int> changed{0};
+  std::thread watcher([&] {
+    while (!done.load())
+      if (umaskLine() != expected)
+        ++changed;
+  });
+  Bytes data("x");
+  for (int i = 0; i < 300; ++i)
+    save(folder + "/umask" + std::to_string(i % 3) + ".xml", data.get(), 1);
+  done = true;
+  watcher.join();
+  umask(mask);
+  EXPECT_EQ(changed.load(), 0);
+}
+
+// Runs the save in a child process that the kernel kills once the file it writes passes
+// `limit` bytes (the file-size limit's signal), as a kill in mid-save would.
+int saveKilledAfter(const std::string &path, const std::string &bytes, ZelInteger overwrite, rlim_t limit) {
+  pid_t child = fork();
+  if (child == 0) {
+    rlimit fileSize{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &fileSize);
+    void *buffer = malloc(bytes.size());
+    memcpy(buffer, bytes.data(), bytes.size());
+    ZelData data = ZelData_make(static_cast<int64_t>(bytes.size()), buffer);
+    ZelText url = ZelText_make(path.c_str());
+    bool done = false;
+    zel_data_save__nodeEvent(url, data, true, overwrite, &done);
+    _exit(done ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFSIGNALED(status) ? WTERMSIG(status) : -WEXITSTATUS(status);
+}
+
+TEST_F(NodeFilesTest, aSaveKilledWhileWritingLeavesNoFileBehind) {
+  const std::string bytes(64 * 1024, 'k');
+  for (ZelInteger overwrite : {0, 1}) {
+    SCOPED_TRACE(overwrite);
+    EXPECT_EQ(saveKilledAfter(folder + "/killed.xml", bytes, overwrite, 4096), SIGXFSZ);
+    EXPECT_EQ(filesIn(folder), 0) << "no hidden temporary file, no partial file";
+  }
+}
+
+// A disk that fills up in mid-append (here the file-size limit, with its signal ignored) leaves
+// the file as it was, and the save says it wrote nothing.
+TEST_F(NodeFilesTest, anAppendThatCanOnlyPartlyBeWrittenLeavesTheFileAsItWas) {
+  const std::string path = folder + "/full.xml";
+  writeFile(path, "1234");
+  Bytes data(std::string(64 * 1024, 'a'));
+  rlimit before{};
+  getrlimit(RLIMIT_FSIZE, &before);
+  auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+  rlimit limited{1024, before.rlim_max};
+  setrlimit(RLIMIT_FSIZE, &limited);
+  testing::internal::CaptureStderr();
+  const bool done = save(path, data.get(), 2);
+  std::string log = testing::internal::GetCapturedStderr();
+  setrlimit(RLIMIT_FSIZE, &before);
+  signal(SIGXFSZ, previousHandler);
+  EXPECT_FALSE(done);
+  EXPECT_EQ(readFile(path), "1234");
+  EXPECT_NE(log.find("File too large"), std::string::npos) << log;
+}
+
+TEST_F(NodeFilesTest, anAppendNeverCreatesAFileThroughALinkToNothing) {
+  const std::string target = folder + "/elsewhere.xml";
+  const std::string link = folder + "/link.xml";
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  Bytes data("new");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(save(link, data.get(), 2));
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(exists(target));
+  EXPECT_NE(log.find("a link to a file that doesn't exist"), std::string::npos) << log;
+  // A link to an existing file of one's own is appended to as before.
+  writeFile(target, "old");
+  EXPECT_TRUE(save(link, data.get(), 2));
+  EXPECT_EQ(readFile(target), "oldnew");
+}
+
+// In a folder others can write to, a link that another user owns may point anywhere: an append
+// doesn't follow it. Making a link of another user's needs root.
+TEST_F(NodeFilesTest, anAppendDoesNotFollowAnotherUsersLinkInASharedFolder) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "needs root to make a link of another user's";
+  const std::string target = folder + "/mine.xml";
+  writeFile(target, "old");
+  const std::string link = folder + "/theirs.xml";
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
+  Bytes data("new");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(save(link, data.get(), 2));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(readFile(target), "old");
+  ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+  EXPECT_TRUE(save(link, data.get(), 2)) << "in a folder of one's own it is followed";
+  EXPECT_EQ(readFile(target), "oldnew");
+}
+
+TEST_F(NodeFilesTest, aFileUrlWithAnEncodedSlashIsRefusedAndNothingIsWritten) {
+  ASSERT_EQ(mkdir((folder + "/a").c_str(), 0700), 0);
+  Bytes data("new");
+  for (ZelInteger overwrite : {0, 1, 2}) {
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(save("file://" + folder + "/a%2Fb.xml", data.get(), overwrite));
+    testing::internal::GetCapturedStderr();
+  }
+  EXPECT_FALSE(exists(folder + "/a/b.xml"));
+  EXPECT_EQ(filesIn(folder + "/a"), 0);
 }
 
 TEST_F(NodeFilesTest, dataWithoutBufferCreatesOrEmptiesTheFile) {

@@ -203,7 +203,21 @@ std::string workingDirectory() {
   return getcwd(cwd, sizeof cwd) ? cwd : "/";
 }
 
-std::string resolveEscapeAndPrefix(const std::string &path) {
+// Whether the path is a link that another user owns in a folder others can write to: it may
+// have been put there to send a write elsewhere, so a path for writing doesn't follow it.
+bool isForeignLinkInSharedFolder(const std::string &path) {
+  struct stat link;
+  if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode) || link.st_uid == geteuid())
+    return false;
+  size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  struct stat st;
+  return stat(folder.c_str(), &st) == 0 && (st.st_mode & (S_IWGRP | S_IWOTH));
+}
+
+std::string resolveEscapeAndPrefix(const std::string &path, unsigned int flags = 0) {
+  if ((flags & ZelUrlNormalize_forWriting) && isForeignLinkInSharedFolder(path))
+    return std::string(kFilePrefix) + escapePosixPath(path);
   return std::string(kFilePrefix) + escapePosixPath(resolvedPath(path).value_or(path));
 }
 
@@ -235,7 +249,7 @@ std::string relativePath(std::string_view text, unsigned int flags) {
       if (exists(candidate))
         path = candidate;
   }
-  return resolveEscapeAndPrefix(path);
+  return resolveEscapeAndPrefix(path, flags);
 }
 
 std::string absolutePath(std::string path, unsigned int flags) {
@@ -245,14 +259,28 @@ std::string absolutePath(std::string path, unsigned int flags) {
   if ((flags & ZelUrlNormalize_findApplication) && startsWith(path, "/Applications/") && !exists(path) &&
       exists("/System" + path))
     path = "/System" + path;
-  return resolveEscapeAndPrefix(path);
+  return resolveEscapeAndPrefix(path, flags);
 }
 
-std::string normalize(std::string text, unsigned int flags) {
+// Whether a file URL's path holds "%2F": decoded, it would split one segment into two, which
+// no file name can be, so such a URL names no file.
+bool holdsEncodedSeparator(std::string_view path) {
+  for (size_t i = path.find('%'); i != std::string_view::npos; i = path.find('%', i + 1))
+    if (i + 2 < path.size() && path[i + 1] == '2' && (path[i + 2] == 'F' || path[i + 2] == 'f'))
+      return true;
+  return false;
+}
+
+// The normalised URL; nothing (logged) for a file URL whose path holds an encoded "/".
+std::optional<std::string> normalize(std::string text, unsigned int flags) {
   if (startsWith(text, kFilePrefix)) {
     std::string_view rest = std::string_view(text).substr(kFilePrefix.size());
     if (startsWith(rest, "//"))
       rest.remove_prefix(2);
+    if (holdsEncodedSeparator(rest)) {
+      ZEL_LOG("Error: \"%.1024s\" names no file: an encoded \"/\" (%%2F) can't be part of a file name.", text.c_str());
+      return std::nullopt;
+    }
     text = decodePercentEscapes(rest);
   }
 
@@ -265,7 +293,7 @@ std::string normalize(std::string text, unsigned int flags) {
         result += c;
     }
   } else if (startsWith(text, "~")) {
-    result = resolveEscapeAndPrefix(home() + text.substr(1));
+    result = resolveEscapeAndPrefix(home() + text.substr(1), flags);
   } else if (startsWith(text, "/")) {
     result = absolutePath(text, flags);
   } else if (flags & ZelUrlNormalize_defaultHttp) {
@@ -279,10 +307,13 @@ std::string normalize(std::string text, unsigned int flags) {
   return escapeUtf8(result);
 }
 
-std::string posixPath(std::string_view url) {
+// The decoded path of a file URL; nothing when the path holds an encoded "/".
+std::optional<std::string> posixPath(std::string_view url) {
   std::string_view rest = url.substr(kFilePrefix.size());
   if (startsWith(rest, "//"))
     rest.remove_prefix(2);
+  if (holdsEncodedSeparator(rest))
+    return std::nullopt;
   return decodePercentEscapes(rest);
 }
 
@@ -438,7 +469,8 @@ bool ZelUrl_isLessThan(const ZelUrl a, const ZelUrl b) {
 ZelUrl ZelUrl_normalize(const ZelUrl url, unsigned int flags) {
   if (!url)
     return nullptr;
-  return makeText(normalize(url, flags));
+  std::optional<std::string> normalized = normalize(url, flags);
+  return normalized ? makeText(*normalized) : nullptr;
 }
 
 bool ZelUrl_getParts(const ZelUrl url, ZelText *scheme, ZelText *user, ZelText *host, int64_t *port, ZelText *path,
@@ -493,7 +525,10 @@ bool ZelUrl_getParts(const ZelUrl url, ZelText *scheme, ZelText *user, ZelText *
 bool ZelUrl_getFileParts(const ZelUrl url, ZelText *path, ZelText *folder, ZelText *fileName, ZelText *extension) {
   if (!url || !startsWith(url, kFilePrefix) || !path || !folder || !fileName || !extension)
     return false;
-  std::string posix = posixPath(url);
+  std::optional<std::string> decoded = posixPath(url);
+  if (!decoded)
+    return false;
+  const std::string &posix = *decoded;
   std::optional<std::string> name;
   size_t slash = posix.rfind('/');
   if (slash == std::string::npos) {
@@ -519,7 +554,8 @@ bool ZelUrl_getFileParts(const ZelUrl url, ZelText *path, ZelText *folder, ZelTe
 ZelText ZelUrl_getPosixPath(const ZelUrl url) {
   if (!url || !startsWith(url, kFilePrefix))
     return nullptr;
-  return makeText(posixPath(url));
+  std::optional<std::string> path = posixPath(url);
+  return path ? makeText(*path) : nullptr;
 }
 
 bool ZelUrl_isRelativePath(const ZelUrl url) {
@@ -539,7 +575,10 @@ bool ZelUrl_isBundle(const ZelUrl url) {
     ZEL_LOG("Error: Couldn't check '%s': Invalid URL.", url);
     return false;
   }
-  std::string path = posixPath(url);
+  std::optional<std::string> decoded = posixPath(url);
+  if (!decoded)
+    return false;
+  std::string path = *decoded;
   struct stat st;
   if (stat(path.c_str(), &st) != 0) {
     char *status = ZelOsStatus_getText(kFileNotFoundStatus);

@@ -63,7 +63,8 @@ bool ZelUrl_isLessThan(const ZelUrl a, const ZelUrl b);
 // A new text (count 0) holding the full URL: schemes kept with spaces written %20; "~",
 // absolute and relative paths resolved, escaped and prefixed "file:" (one slash); never
 // ending in "/"; bytes of 0x80 and above percent-escaped. flags combines ZelUrlNormalizeFlags.
-// Null for the null URL.
+// Null for the null URL, and for a file: URL whose path holds "%2F" (logged): decoding never
+// gives a path segment a separator, so such a URL names no file to read or write.
 ZelUrl ZelUrl_normalize(const ZelUrl url, unsigned int flags);
 
 // --- Parts ---
@@ -76,10 +77,12 @@ bool ZelUrl_getParts(const ZelUrl url, ZelText *scheme, ZelText *user, ZelText *
 
 // Splits a file: URL's POSIX path into the folder (through the last "/"), the file name before
 // its last "." and the extension after it. All four out-parameters are required; each receives
-// a new text (count 0) or null. False (nothing written) for a null, empty or non-file URL.
+// a new text (count 0) or null. False (nothing written) for a null, empty or non-file URL, or
+// one whose path holds "%2F".
 bool ZelUrl_getFileParts(const ZelUrl url, ZelText *path, ZelText *folder, ZelText *fileName, ZelText *extension);
 
-// The decoded POSIX path of a file: URL as a new text (count 0); null for anything else.
+// The decoded POSIX path of a file: URL as a new text (count 0); null for anything else, and
+// for a path holding "%2F" (no file name holds a "/").
 ZelText ZelUrl_getPosixPath(const ZelUrl url);
 
 // Whether the text is a relative path: not null or empty, no scheme, not starting "~" or "/".

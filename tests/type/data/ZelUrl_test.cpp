@@ -147,6 +147,20 @@ TEST_F(UrlNormalization, nullGivesNull) {
   EXPECT_EQ(ZelUrl_normalize(nullptr, 0), nullptr);
 }
 
+// Decoding never gives a path segment a separator: "a%2F..%2F..%2Fetc" is one name, and no
+// file can have it, so the URL is refused for reading and for writing.
+TEST_F(UrlNormalization, aFileUrlWithAnEncodedSlashNamesNoFile) {
+  for (unsigned int flags : {0u, unsigned{ZelUrlNormalize_forWriting}})
+    for (const char *url : {"file:///tmp/a%2F..%2F..%2Fetc%2Fpasswd", "file:/tmp/x%2fy"}) {
+      testing::internal::CaptureStderr();
+      EXPECT_EQ(ZelUrl_normalize(url, flags), nullptr) << url << " flags " << flags;
+      EXPECT_NE(testing::internal::GetCapturedStderr().find("can't be part of a file name"), std::string::npos);
+    }
+  EXPECT_EQ(normalized("/nothing-here/a%2Fb"), "file:/nothing-here/a%252Fb") << "a path is taken as it is";
+  ZelText path, folder, fileName, extension;
+  EXPECT_FALSE(ZelUrl_getFileParts("file:/a/b%2Fc.txt", &path, &folder, &fileName, &extension));
+}
+
 TEST_F(UrlNormalization, missingTmpPathsGoToTheUserTemporaryFolderUnlessWritten) {
   fs::create_directory(m_folder + "/T");
   setenv("TMPDIR", (m_folder + "/T/").c_str(), 1);
@@ -240,6 +254,11 @@ TEST(UrlPosixPath, decodesFileUrlsAndKeepsColons) {
       {"file:/a/a:b", "/a/a:b"},
       {"file:/a/%C3%BC", "/a/ü"},
       {"file:/a/b%2", "/a/b"},
+      // An encoded "/" would split the segment in two: no file is named.
+      {"file:/a/b%2Fc", std::nullopt},
+      {"file:/a/b%2fc", std::nullopt},
+      {"file:/a/b%25%2F", std::nullopt},
+      {"file:/a/b%252F", "/a/b%2F"},
       {"http://h/a", std::nullopt},
       {"/a/b", std::nullopt},
   };
