@@ -152,12 +152,17 @@ TEST(SceneObjectForms, meshesAndShadersResolveOnlyThroughLiveHandles) {
   EXPECT_EQ(ZelSceneObject_getMesh(unknown), nullptr);
   EXPECT_EQ(ZelSceneObject_getShader(unknown), nullptr);
 
+  // Held: a value no one owns yet (count 0) is not live for a pointer text.
   ZelMesh live = ZelMesh_makeCube();
+  ZelRetain(live);
   const std::string json =
       R"({"type":"mesh","mesh":{"pointer":)" + std::to_string(reinterpret_cast<uintptr_t>(live)) + "}}";
-  ReadBack known(json);
-  EXPECT_EQ(ZelSceneObject_getMesh(known), live);
-  EXPECT_EQ(ZelSceneObject_getShader(known), ZelShader_makeDefaultShader());
+  {
+    ReadBack known(json);
+    EXPECT_EQ(ZelSceneObject_getMesh(known), live);
+    EXPECT_EQ(ZelSceneObject_getShader(known), ZelShader_makeDefaultShader());
+  }
+  ZelRelease(live);
 }
 
 TEST(SceneObjectForms, cameraSummaries) {
