@@ -239,10 +239,11 @@ ZelImage makeWeightsImage(const std::vector<float> &weights) {
   return image;
 }
 
-void setCommonUniforms(ZelShader shader, ZelImage image, ZelImage mask, double inset, uint32_t width, uint32_t height) {
+void setCommonUniforms(ZelShader shader, ZelImage image, ZelImage mask, double inset, unsigned long width,
+                       unsigned long height) {
   ZelShader_setUniform_ZelReal(shader, "inset", inset);
-  ZelShader_setUniform_ZelReal(shader, "width", width);
-  ZelShader_setUniform_ZelReal(shader, "height", height);
+  ZelShader_setUniform_ZelReal(shader, "width", static_cast<double>(width));
+  ZelShader_setUniform_ZelReal(shader, "height", static_cast<double>(height));
   ZelShader_setUniform_ZelImage(shader, "texture", image);
   ZelShader_setUniform_ZelImage(shader, "mask", mask);
   ZelShader_setUniform_ZelBoolean(shader, "hasMask", mask != nullptr);
@@ -260,8 +261,8 @@ struct LinePass {
 ZelImage renderLinePass(ZelImageBlur blur, ZelImage image, ZelImage mask, ZelImage weights, size_t weightCount,
                         double quality, bool expandBounds, const LinePass &pass) {
   const double inset = expandBounds ? (double)(weightCount - 1) : 0;
-  const uint32_t width = (uint32_t)(image->pixelsWide + 2 * (unsigned long)inset);
-  const uint32_t height = (uint32_t)(image->pixelsHigh + 2 * (unsigned long)inset);
+  const unsigned long width = image->pixelsWide + 2 * static_cast<unsigned long>(inset);
+  const unsigned long height = image->pixelsHigh + 2 * static_cast<unsigned long>(inset);
   ZelShader shader = blur->blurShader;
   setCommonUniforms(shader, image, mask, inset, width, height);
   ZelShader_setUniform_ZelImage(shader, "gaussianWeights", weights);
@@ -354,8 +355,8 @@ ZelImage ZelImageBlur_blur(ZelImageBlur blur, ZelImage image, ZelImage mask, int
   if (!weights.image())
     return nullptr;
   const double inset = expandBounds ? (double)(weights.count() - 1) : 0;
-  const uint32_t width = (uint32_t)(image->pixelsWide + 2 * (unsigned long)inset);
-  const uint32_t height = (uint32_t)(image->pixelsHigh + 2 * (unsigned long)inset);
+  const unsigned long width = image->pixelsWide + 2 * static_cast<unsigned long>(inset);
+  const unsigned long height = image->pixelsHigh + 2 * static_cast<unsigned long>(inset);
 
   if (shape == ZelImageBlur_Disc) {
     ZelShader shader = blur->discBlurShader;

@@ -133,7 +133,7 @@ ZelImage ZelImageResize_resize(ZelImage image, ZelImageResize resize, int32_t si
   ZelShader_setUniform_ZelPoint2d(shader, "scale", scale);
   ZelShader_setUniform_ZelPoint2d(shader, "offset", offset);
   ZelShader_setTransparent(shader, sizingMode == ZelImageResize_Fit);
-  return ZelImageRenderer_render(shader, (uint32_t)pixelsWide, (uint32_t)pixelsHigh, ZelImage_getColorDepth(image));
+  return ZelImageRenderer_render(shader, pixelsWide, pixelsHigh, ZelImage_getColorDepth(image));
 }
 
 } // extern "C"

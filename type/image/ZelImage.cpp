@@ -1,4 +1,5 @@
 #include "ZelImage.h"
+#include "ZelImageSize.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -63,14 +64,17 @@ void freeImage(void *pointer) {
   // Our uploads copy the pixels into the texture (there is no client storage on this
   // platform), so the texture never points into a CPU buffer and needs no cutting loose.
   ZelGlTexture_release(ZelGlTexturePool_Allocate, static_cast<unsigned int>(image->glTextureTarget),
-                       image->glInternalFormat, static_cast<unsigned short>(image->pixelsWide),
-                       static_cast<unsigned short>(image->pixelsHigh), image->glTextureName);
+                       image->glInternalFormat, ZelImageSize_poolSide(image->pixelsWide),
+                       ZelImageSize_poolSide(image->pixelsHigh), image->glTextureName);
   delete image->cpu;
   free(image);
 }
 
 ZelImage makeRecord(unsigned int name, unsigned int internalFormat, unsigned long pixelsWide, unsigned long pixelsHigh,
                     ZelGlTextureFreeCallback freeCallback, void *freeCallbackContext) {
+  // Sizes beyond the largest texture can't be a texture's: refused before they are narrowed.
+  if (!ZelImageSize_isAllowed(pixelsWide, pixelsHigh))
+    return nullptr;
   auto image = static_cast<ZelImage>(calloc(1, sizeof(ZelImage_struct)));
   if (!image)
     return nullptr;
@@ -274,6 +278,11 @@ ZelImage ZelImage_makeFromBufferWithStride(const void *pixels, unsigned int form
     }
     return nullptr;
   }
+  // The buffer is ours now: a size no texture can have frees it and gives no image.
+  if (!ZelImageSize_isAllowed(pixelsWide, pixelsHigh)) {
+    freeCallback(const_cast<void *>(pixels));
+    return nullptr;
+  }
 
   const unsigned int bytesPerChannel = colorDepth == ZelImageColorDepth_16   ? 2
                                        : colorDepth == ZelImageColorDepth_32 ? 4
@@ -291,8 +300,8 @@ ZelImage ZelImage_makeFromBufferWithStride(const void *pixels, unsigned int form
   unsigned int texture = 0;
   ZelGlContext_perform([&](ZelGlContext context) {
     texture = ZelGlTexturePool_use(context, ZelGlTexturePool_Allocate, GL_TEXTURE_2D, internalFormat,
-                                   static_cast<unsigned short>(pixelsWide), static_cast<unsigned short>(pixelsHigh),
-                                   format, nullptr);
+                                   ZelImageSize_poolSide(pixelsWide), ZelImageSize_poolSide(pixelsHigh), format,
+                                   nullptr);
     if (!texture)
       return;
     if (layout.alignment != 4)
@@ -300,8 +309,8 @@ ZelImage ZelImage_makeFromBufferWithStride(const void *pixels, unsigned int form
     if (layout.rowLength)
       glPixelStorei(GL_UNPACK_ROW_LENGTH, layout.rowLength);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), static_cast<GLsizei>(pixelsWide),
-                 static_cast<GLsizei>(pixelsHigh), 0, format, pixelType, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), ZelImageSize_glSide(pixelsWide),
+                 ZelImageSize_glSide(pixelsHigh), 0, format, pixelType, pixels);
     glBindTexture(GL_TEXTURE_2D, 0);
     if (layout.alignment != 4)
       glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -315,7 +324,7 @@ ZelImage ZelImage_makeFromBufferWithStride(const void *pixels, unsigned int form
   ZelImage image = makeRecord(texture, internalFormat, pixelsWide, pixelsHigh, nullptr, nullptr);
   if (!image) {
     ZelGlTexturePool_disuse(ZelGlTexturePool_Allocate, GL_TEXTURE_2D, internalFormat,
-                            static_cast<unsigned short>(pixelsWide), static_cast<unsigned short>(pixelsHigh), texture);
+                            ZelImageSize_poolSide(pixelsWide), ZelImageSize_poolSide(pixelsHigh), texture);
     return nullptr;
   }
   image->cpu->initialize();

@@ -68,8 +68,7 @@ ZelImage ZelImage_makeColorImage(ZelColor color, unsigned long pixelsWide, unsig
   if (!pixelsWide || !pixelsHigh)
     return nullptr;
   ZelHeld<ZelShader> shader(ZelShader_makeUnlitColorShader(color));
-  return ZelImageRenderer_render(shader.get(), static_cast<unsigned int>(pixelsWide),
-                                 static_cast<unsigned int>(pixelsHigh), ZelImageColorDepth_8);
+  return ZelImageRenderer_render(shader.get(), pixelsWide, pixelsHigh, ZelImageColorDepth_8);
 }
 
 ZelImage ZelImage_makeCopy(ZelImage image, bool flip, unsigned long forcePixelsWide, unsigned long forcePixelsHigh,
@@ -91,8 +90,8 @@ ZelImage ZelImage_makeCopy(ZelImage image, bool flip, unsigned long forcePixelsW
   if (forceAlpha)
     ZelShader_setTransparent(shader.get(), true);
   ZelImage copy = ZelImageRenderer_render(
-      shader.get(), static_cast<unsigned int>(forcePixelsWide ? forcePixelsWide : image->pixelsWide),
-      static_cast<unsigned int>(forcePixelsHigh ? forcePixelsHigh : image->pixelsHigh), ZelImage_getColorDepth(image));
+      shader.get(), forcePixelsWide ? forcePixelsWide : image->pixelsWide,
+      forcePixelsHigh ? forcePixelsHigh : image->pixelsHigh, ZelImage_getColorDepth(image));
   if (copy)
     copy->scaleFactor = image->scaleFactor;
   return copy;
@@ -104,8 +103,7 @@ ZelImage ZelImage_makeGlTextureRectangleCopy(ZelImage image) {
   ZelHeld<ZelShader> shader(ZelShader_makeUnlitImageShader(image, 1));
   unsigned int texture = 0;
   ZelGlContext_perform([&](ZelGlContext) {
-    texture = ZelImageRenderer_draw_internal(shader.get(), static_cast<unsigned int>(image->pixelsWide),
-                                             static_cast<unsigned int>(image->pixelsHigh),
+    texture = ZelImageRenderer_draw_internal(shader.get(), image->pixelsWide, image->pixelsHigh,
                                              ZelImage_getColorDepth(image), false, true, 0, nullptr);
   });
   // No texture from the render gives no image.

@@ -13,6 +13,7 @@
 #include "ZelHandleRegistry.h"
 #include "ZelHeap.h"
 #include "ZelImageRenderer.h"
+#include "ZelImageSize.h"
 #include "ZelIoSurfacePool.h"
 #include "ZelLog.h"
 #include "ZelShader.h"
@@ -78,8 +79,8 @@ public:
   bool draw(ZelGlContext context, ZelSurface surface, bool flip, bool stretch) {
     if (!m_program)
       return false;
-    const auto width = static_cast<unsigned short>(ZelSurface_getWidth(surface));
-    const auto height = static_cast<unsigned short>(ZelSurface_getHeight(surface));
+    const auto width = ZelImageSize_poolSide(ZelSurface_getWidth(surface));
+    const auto height = ZelImageSize_poolSide(ZelSurface_getHeight(surface));
     glBindVertexArray(m_vertexArray);
     unsigned int texture = ZelGlTexturePool_use(context, ZelGlTexturePool_Surface, GL_TEXTURE_RECTANGLE, GL_RGBA, width,
                                                 height, GL_BGRA, surface);
@@ -223,8 +224,8 @@ ZelImage receive(const InterprocessForm &form, unsigned long askedWide, unsigned
   ZelImage result = nullptr;
   ZelGlContext_perform([&](ZelGlContext context) {
     unsigned int texture = ZelGlTexturePool_use(context, ZelGlTexturePool_Surface, GL_TEXTURE_RECTANGLE, GL_RGBA,
-                                                static_cast<unsigned short>(form.pixelsWide),
-                                                static_cast<unsigned short>(form.pixelsHigh), GL_BGRA, surface);
+                                                ZelImageSize_poolSide(form.pixelsWide),
+                                                ZelImageSize_poolSide(form.pixelsHigh), GL_BGRA, surface);
     glFlush();
     // A surface of another size than the form claims gives no texture, and so no image.
     if (!texture)
@@ -234,8 +235,8 @@ ZelImage receive(const InterprocessForm &form, unsigned long askedWide, unsigned
     ZelImage_retain(wrapper);
     ZelShader shader = ZelShader_makeGlTextureRectangleShader(wrapper, 1);
     ZelShader_retain(shader);
-    result = ZelImageRenderer_render(shader, static_cast<unsigned int>(askedWide ? askedWide : form.pixelsWide),
-                                     static_cast<unsigned int>(askedHigh ? askedHigh : form.pixelsHigh),
+    result = ZelImageRenderer_render(shader, askedWide ? askedWide : form.pixelsWide,
+                                     askedHigh ? askedHigh : form.pixelsHigh,
                                      ZelImage_getColorDepth(wrapper));
     ZelShader_release(shader);
     ZelImage_release(wrapper);
@@ -275,8 +276,7 @@ json_object *ZelImage_getInterprocessJson(ZelImage image) {
                            ? ZelShader_makeGlTextureRectangleAlphaPassthruShader(image, false)
                            : ZelShader_makeUnlitAlphaPassthruImageShader(image, false);
     ZelShader_retain(shader);
-    surfaceId = ZelImageRenderer_draw_internal(shader, static_cast<unsigned int>(image->pixelsWide),
-                                               static_cast<unsigned int>(image->pixelsHigh),
+    surfaceId = ZelImageRenderer_draw_internal(shader, image->pixelsWide, image->pixelsHigh,
                                                ZelImage_getColorDepth(image), true, true, 0, nullptr);
     ZelShader_release(shader);
     glFlush();
@@ -394,8 +394,8 @@ bool ZelImage_resolveInterprocessJsonUsingClientTexture(json_object *json, unsig
     } else {
       ZelShader_resetContext(context);
       glBindTexture(GL_TEXTURE_RECTANGLE, texture);
-      glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA8, static_cast<GLsizei>(pixelsWide),
-                   static_cast<GLsizei>(pixelsHigh), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+      glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA8, ZelImageSize_glSide(pixelsWide),
+                   ZelImageSize_glSide(pixelsHigh), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
       glBindTexture(GL_TEXTURE_RECTANGLE, 0);
       GLint previousFramebuffer = 0;
       glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
@@ -403,7 +403,7 @@ bool ZelImage_resolveInterprocessJsonUsingClientTexture(json_object *json, unsig
       glGenFramebuffers(1, &framebuffer);
       glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
       glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_RECTANGLE, texture, 0);
-      glViewport(0, 0, static_cast<GLsizei>(pixelsWide), static_cast<GLsizei>(pixelsHigh));
+      glViewport(0, 0, ZelImageSize_glSide(pixelsWide), ZelImageSize_glSide(pixelsHigh));
       received = ReceiveProgram::shared(context).draw(context, surface, false, true);
       glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_RECTANGLE, 0, 0);
       glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
@@ -438,7 +438,7 @@ bool ZelImage_resolveInterprocessJsonOntoFramebuffer(json_object *json, ZelGlCon
 
 void ZelImage_IOSurfaceTextureFree(ZelGlTextureRecord texture) {
   ZelGlTexturePool_disuse(ZelGlTexturePool_Surface, texture.target, texture.internalFormat,
-                          static_cast<unsigned short>(texture.width), static_cast<unsigned short>(texture.height),
+                          ZelImageSize_poolSide(texture.width), ZelImageSize_poolSide(texture.height),
                           texture.name);
 }
 

@@ -1,4 +1,5 @@
 #include "ZelImageRenderer.h"
+#include "ZelImageSize.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -70,10 +71,10 @@ void cleanUp() {
 
 // Draws the full-viewport quad with the shader into the target through the shared
 // framebuffer; false when the shader cannot be drawn. Every binding it makes is undone.
-bool drawQuad(ZelGlContext context, ZelShader shader, const ZelGlDrawTarget &target, uint32_t width, uint32_t height,
-              bool opaque) {
+bool drawQuad(ZelGlContext context, ZelShader shader, const ZelGlDrawTarget &target, unsigned long width,
+              unsigned long height, bool opaque) {
   ZelGlDrawScope scope;
-  glViewport(0, 0, (GLsizei)width, (GLsizei)height);
+  glViewport(0, 0, ZelImageSize_glSide(width), ZelImageSize_glSide(height));
   scope.attachColor(globals.framebuffer, target.target(), target.texture());
   if (!opaque) {
     glClearColor(0, 0, 0, 0);
@@ -118,8 +119,9 @@ bool drawQuad(ZelGlContext context, ZelShader shader, const ZelGlDrawTarget &tar
 
 // The destination of a draw: a pooled surface, the caller's texture, or a new pool texture.
 ZelGlDrawTarget targetFor(ZelGlContext context, bool toSurface, bool toRectangle, unsigned int specifiedTexture,
-                          unsigned int internalFormat, unsigned int baseFormat, uint32_t width, uint32_t height) {
-  const auto w = (unsigned short)width, h = (unsigned short)height;
+                          unsigned int internalFormat, unsigned int baseFormat, unsigned long width,
+                          unsigned long height) {
+  const auto w = ZelImageSize_poolSide(width), h = ZelImageSize_poolSide(height);
   if (toSurface)
     return ZelGlDrawTarget::surface(context, w, h);
   const GLenum target = toRectangle ? GL_TEXTURE_RECTANGLE : GL_TEXTURE_2D;
@@ -128,7 +130,7 @@ ZelGlDrawTarget targetFor(ZelGlContext context, bool toSurface, bool toRectangle
   return ZelGlDrawTarget::pooled(context, target, internalFormat, baseFormat, w, h);
 }
 
-unsigned int drawOnContext(ZelGlContext context, ZelShader shader, uint32_t width, uint32_t height,
+unsigned int drawOnContext(ZelGlContext context, ZelShader shader, unsigned long width, unsigned long height,
                            ZelImageColorDepth colorDepth, bool toSurface, bool toRectangle,
                            unsigned int specifiedTexture, unsigned int *outputInternalFormat) {
   const bool opaque = ZelShader_isOpaque(shader);
@@ -154,11 +156,11 @@ void *ZelImageRenderer_make(void) {
   return nullptr;
 }
 
-unsigned int ZelImageRenderer_draw_internal(ZelShader shader, uint32_t pixelsWide, uint32_t pixelsHigh,
+unsigned int ZelImageRenderer_draw_internal(ZelShader shader, unsigned long pixelsWide, unsigned long pixelsHigh,
                                             ZelImageColorDepth imageColorDepth, bool outputToIOSurface,
                                             bool outputToGlTextureRectangle, unsigned int outputToSpecifiedTexture,
                                             unsigned int *outputInternalFormat) {
-  if (!pixelsWide || !pixelsHigh)
+  if (!ZelImageSize_isAllowed(pixelsWide, pixelsHigh))
     return 0;
   unsigned int result = 0;
   bool madeGlobals = false;
@@ -172,7 +174,7 @@ unsigned int ZelImageRenderer_draw_internal(ZelShader shader, uint32_t pixelsWid
   return result;
 }
 
-ZelImage ZelImageRenderer_render(ZelShader shader, uint32_t pixelsWide, uint32_t pixelsHigh,
+ZelImage ZelImageRenderer_render(ZelShader shader, unsigned long pixelsWide, unsigned long pixelsHigh,
                                  ZelImageColorDepth imageColorDepth) {
   if (!pixelsWide || !pixelsHigh)
     return nullptr;
@@ -187,7 +189,7 @@ ZelImage ZelImageRenderer_render(ZelShader shader, uint32_t pixelsWide, uint32_t
   return image;
 }
 
-ZelImage ZelImageRenderer_draw(void *, ZelShader shader, uint32_t pixelsWide, uint32_t pixelsHigh,
+ZelImage ZelImageRenderer_draw(void *, ZelShader shader, unsigned long pixelsWide, unsigned long pixelsHigh,
                                ZelImageColorDepth imageColorDepth) {
   return ZelImageRenderer_render(shader, pixelsWide, pixelsHigh, imageColorDepth);
 }

@@ -21,13 +21,14 @@ extern "C" {
 void *ZelImageRenderer_make(void);
 
 // A new image (count 0) with the shader drawn over its whole area at the colour depth, or null
-// (a zero size, no texture, a shader that cannot be drawn). The image takes the scale factor
+// (a zero size, a size beyond ZelImageSize_getMaximum (logged), no texture, a shader that cannot
+// be drawn). The image takes the scale factor
 // of the shader's first image, else 1. Enters ZelGlContext_perform (nesting is fine).
-ZelImage ZelImageRenderer_render(ZelShader shader, uint32_t pixelsWide, uint32_t pixelsHigh,
+ZelImage ZelImageRenderer_render(ZelShader shader, unsigned long pixelsWide, unsigned long pixelsHigh,
                                  ZelImageColorDepth imageColorDepth);
 
 // ZelImageRenderer_render; the renderer argument is ignored.
-ZelImage ZelImageRenderer_draw(void *renderer, ZelShader shader, uint32_t pixelsWide, uint32_t pixelsHigh,
+ZelImage ZelImageRenderer_draw(void *renderer, ZelShader shader, unsigned long pixelsWide, unsigned long pixelsHigh,
                                ZelImageColorDepth imageColorDepth);
 
 // The common core. Destination: a pooled surface with outputToIOSurface; else the given
@@ -36,7 +37,7 @@ ZelImage ZelImageRenderer_draw(void *renderer, ZelShader shader, uint32_t pixels
 // internal format used goes to *outputInternalFormat when given. Returns the surface's global
 // id for a surface, else the texture name (a pool texture with a count of 0, for the caller to
 // wrap); 0 on failure, the destination given back.
-unsigned int ZelImageRenderer_draw_internal(ZelShader shader, uint32_t pixelsWide, uint32_t pixelsHigh,
+unsigned int ZelImageRenderer_draw_internal(ZelShader shader, unsigned long pixelsWide, unsigned long pixelsHigh,
                                             ZelImageColorDepth imageColorDepth, bool outputToIOSurface,
                                             bool outputToGlTextureRectangle, unsigned int outputToSpecifiedTexture,
                                             unsigned int *outputInternalFormat);

@@ -1,0 +1,94 @@
+// Image sizes beyond the largest texture are refused with a log line and no image; they never
+// wrap around to a small texture (65540 is not 4).
+#include "ZelImageSize.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <json-c/json.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "ZelColor.h"
+#include "ZelHeap.h"
+#include "ZelImage.h"
+#include "ZelImageCopies.h"
+#include "ZelImageForms.h"
+#include "ZelImageRenderer.h"
+#include "ZelShader.h"
+
+namespace {
+
+const ZelColor kRed = {1, 0, 0, 1};
+
+// The image made by make(), or null; its log captured in *log.
+template <class Make> ZelImage capture(std::string *log, Make make) {
+  testing::internal::CaptureStderr();
+  ZelImage image = make();
+  *log = testing::internal::GetCapturedStderr();
+  if (image)
+    ZelImage_retain(image);
+  return image;
+}
+
+} // namespace
+
+TEST(ImageSize, theLargestSideIsTheContextsMaximumTextureSize) {
+  const unsigned long maximum = ZelImageSize_getMaximum();
+  EXPECT_GE(maximum, 2048u);
+  EXPECT_LE(maximum, 65535u);
+  EXPECT_TRUE(ZelImageSize_isAllowed(maximum, 1));
+  EXPECT_FALSE(ZelImageSize_isAllowed(maximum + 1, 1));
+  EXPECT_FALSE(ZelImageSize_isAllowed(1, 0));
+  EXPECT_EQ(ZelImageSize_poolSide(65540), 0) << "never wraps to 4";
+  EXPECT_EQ(ZelImageSize_glSide((1ul << 32) + 4), 0);
+}
+
+TEST(ImageSize, sizesBeyondTheLargestTextureGiveNoImageWhereverTheyComeFrom) {
+  const unsigned long beyond = ZelImageSize_getMaximum() + 1;
+  const unsigned long wraps = (1ul << 32) + 4;
+  ZelShader red = ZelShader_makeUnlitColorShader(kRed);
+  ZelRetain(red);
+  const struct {
+    const char *source;
+    unsigned long wide, high;
+  } cases[] = {
+      {"65540 x 4", 65540, 4},
+      {"2^32 + 4 x 4", wraps, 4},
+      {"4 x 2^32 + 4", 4, wraps},
+      {"just beyond", beyond, 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.source);
+    std::string log;
+    EXPECT_EQ(capture(&log, [&] { return ZelImage_makeColorImage(kRed, c.wide, c.high); }), nullptr);
+    EXPECT_NE(log.find("is larger than the largest texture"), std::string::npos) << log;
+    EXPECT_EQ(capture(&log, [&] { return ZelImageRenderer_render(red, c.wide, c.high, ZelImageColorDepth_8); }),
+              nullptr);
+    EXPECT_EQ(capture(&log, [&] { return ZelImage_make(1, GL_RGBA8, c.wide, c.high); }), nullptr);
+    if (c.wide <= UINT32_MAX && c.high <= UINT32_MAX && c.wide * c.high <= 65540 * 4) {
+      void *pixels = calloc(c.wide * c.high, 4);
+      EXPECT_EQ(capture(&log,
+                        [&] {
+                          return ZelImage_makeFromBuffer(pixels, GL_BGRA, static_cast<unsigned int>(c.wide),
+                                                         static_cast<unsigned int>(c.high), ZelImageColorDepth_8, free);
+                        }),
+                nullptr);
+    }
+    const std::string json = "{\"pixelsWide\":" + std::to_string(c.wide) +
+                             ",\"pixelsHigh\":" + std::to_string(c.high) + ",\"color\":{\"r\":1,\"g\":0,\"b\":0,\"a\":1}}";
+    EXPECT_EQ(capture(&log, [&] { return ZelImage_makeFromString(json.c_str()); }), nullptr);
+  }
+  ZelRelease(red);
+}
+
+TEST(ImageSize, theLargestSideItselfStillMakesAnImage) {
+  const unsigned long maximum = ZelImageSize_getMaximum();
+  std::string log;
+  ZelImage image = capture(&log, [&] { return ZelImage_makeColorImage(kRed, maximum, 1); });
+  ASSERT_NE(image, nullptr) << log;
+  EXPECT_EQ(image->pixelsWide, maximum);
+  EXPECT_EQ(image->pixelsHigh, 1u);
+  ZelImage_release(image);
+}
