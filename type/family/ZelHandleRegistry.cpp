@@ -94,7 +94,7 @@ void *ZelHandleRegistry_retainPointerJson(json_object *json, ZelHandleKind kind,
   return handle;
 }
 
-void *ZelHandleRegistry_borrowPointerJson(json_object *json, ZelHandleKind kind, const char *typeName) {
+void *ZelHandleRegistry_resolvePointerJson(json_object *json, ZelHandleKind kind, const char *typeName) {
   void *handle = ZelHandleRegistry_retainPointerJson(json, kind, typeName);
   if (handle && ZelRelease(handle) == 0) {
     ZEL_LOG("Error: the %s was freed while it was read.", typeName ? typeName : "value");

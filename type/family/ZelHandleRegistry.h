@@ -51,7 +51,7 @@ void *ZelHandleRegistry_retainPointerJson(struct json_object *json, ZelHandleKin
 // ZelHandleRegistry_retainPointerJson, then that reference given back: the handle borrowed,
 // for forms that return it without reading it. Null as there, and also when the reference
 // given back was the last one (every owner let go meanwhile, so the handle is freed).
-void *ZelHandleRegistry_borrowPointerJson(struct json_object *json, ZelHandleKind kind, const char *typeName);
+void *ZelHandleRegistry_resolvePointerJson(struct json_object *json, ZelHandleKind kind, const char *typeName);
 
 // Whether json is an object with a "pointer" member.
 bool ZelHandleRegistry_hasPointer(struct json_object *json);

@@ -761,7 +761,7 @@ json_object *ZelMesh_getInterprocessJson(ZelMesh mesh) {
 }
 
 ZelMesh ZelMesh_makeFromJson(json_object *json) {
-  return static_cast<ZelMesh>(ZelHandleRegistry_borrowPointerJson(json, ZelHandleKind_Mesh, "mesh"));
+  return static_cast<ZelMesh>(ZelHandleRegistry_resolvePointerJson(json, ZelHandleKind_Mesh, "mesh"));
 }
 
 ZelMesh ZelMesh_makeFromString(const char *string) {

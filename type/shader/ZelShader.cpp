@@ -419,7 +419,7 @@ ZelShader ZelShader_makeFromJson(json_object *json) {
   if (!json)
     return nullptr;
   if (ZelHandleRegistry_hasPointer(json))
-    return static_cast<ZelShader>(ZelHandleRegistry_borrowPointerJson(json, ZelHandleKind_Shader, "shader"));
+    return static_cast<ZelShader>(ZelHandleRegistry_resolvePointerJson(json, ZelHandleKind_Shader, "shader"));
   return ZelShader_makeDefaultShader();
 }
 

@@ -48,7 +48,7 @@ TEST(HandleRegistry, resolvingRetainsOnlyLiveOwnedValuesOfTheKind) {
   ASSERT_EQ(ZelHandleRegistry_retainPointerJson(js, ZelHandleKind_Mesh, "record"), record);
   EXPECT_EQ(ZelHeap_getReferenceCount(record), 2);
   ZelRelease(record);
-  EXPECT_EQ(ZelHandleRegistry_borrowPointerJson(js, ZelHandleKind_Mesh, "record"), record);
+  EXPECT_EQ(ZelHandleRegistry_resolvePointerJson(js, ZelHandleKind_Mesh, "record"), record);
   EXPECT_EQ(ZelHeap_getReferenceCount(record), 1) << "borrowing gives its reference back";
   ZelRelease(record);
   EXPECT_EQ(ZelHandleRegistry_retainPointerJson(js, ZelHandleKind_Mesh, "record"), nullptr) << "freed";
@@ -60,7 +60,7 @@ TEST(HandleRegistry, unusualPointerMembersResolveToNothing) {
   for (const char *text : texts) {
     json_object *js = json_tokener_parse(text);
     EXPECT_EQ(ZelHandleRegistry_retainPointerJson(js, ZelHandleKind_Mesh, "record"), nullptr) << text;
-    EXPECT_EQ(ZelHandleRegistry_borrowPointerJson(js, ZelHandleKind_Mesh, "record"), nullptr) << text;
+    EXPECT_EQ(ZelHandleRegistry_resolvePointerJson(js, ZelHandleKind_Mesh, "record"), nullptr) << text;
     json_object_put(js);
   }
   EXPECT_EQ(ZelHandleRegistry_retainPointerJson(nullptr, ZelHandleKind_Mesh, "record"), nullptr);
