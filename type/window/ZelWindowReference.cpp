@@ -71,7 +71,7 @@ extern "C" ZelWindowReference ZelWindowReference_make(void *pointer) {
 }
 
 extern "C" ZelWindowReference ZelWindowReference_makeFromJson(json_object *js) {
-  return ZelHandleRegistry_borrowPointerJson(js, ZelHandleKind_Window, "window");
+  return ZelHandleRegistry_resolvePointerJson(js, ZelHandleKind_Window, "window");
 }
 
 extern "C" ZelWindowReference ZelWindowReference_makeFromString(const char *string) {

@@ -85,7 +85,7 @@ bool ZelWindowReference_isLive(ZelWindowReference window);
 ZelWindowReference ZelWindowReference_make(void *pointer);
 
 // The live window whose address is the integer member "pointer"; null without that member or
-// when the address is not a live window or its count is 0 (logged). Not retained.
+// when the address is not a live window (logged). Not retained.
 ZelWindowReference ZelWindowReference_makeFromJson(struct json_object *js);
 ZelWindowReference ZelWindowReference_makeFromString(const char *string);
 
