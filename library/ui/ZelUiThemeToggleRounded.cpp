@@ -3,6 +3,9 @@
 #include <array>
 #include <cstring>
 
+#include "ZelApp.h"
+#include "ZelImageText.h"
+
 extern "C" const char *const ZelUiThemeToggleRounded__moduleDetails =
     R"({ "title": "UI Theme: Toggle, Rounded", "dependencies": [ "ZelBoolean", "ZelColor", "ZelFont", "ZelImage", )"
     R"("ZelImageText", "ZelLayer", "ZelPoint2d", "ZelReal", "ZelAnchor", "ZelHorizontalAlignment", )"
@@ -74,6 +77,79 @@ ZelUiThemeToggleRoundedValues ZelUiThemeToggleRounded::defaults() {
   v.checkboxCornerRoundness = 0.5;
   v.marginBetweenCheckboxAndLabel = 0.025;
   return v;
+}
+
+namespace {
+
+float f32(double x) {
+  return static_cast<float>(x);
+}
+
+ZelColor multiply(ZelColor a, ZelColor b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+} // namespace
+
+//              +--------- spacer: 1.15 S + m ----------+
+//              |   checkmark (1.15 S, when toggled)    |
+//   +-- S --+  |                                       |
+//   | box   |  m  label (left-centre at 0.5 S + m) ...
+//   +-------+
+// The checkmark and the spacer overhang the box up and to the right by 0.15 S.
+ZelUiThemeToggleLayout ZelUiThemeToggleRounded::layout(ZelText label, ZelReal labelWidth, ZelPoint2d position,
+                                                       bool hovered, bool pressed, bool toggled) const {
+  const V &v = values();
+  const ZelReal t = v.checkboxBorderThickness;
+  const ZelReal m = v.marginBetweenCheckboxAndLabel;
+  ZelUiThemeToggleLayout l{};
+
+  const double h = ZelImageText_getLineHeight(v.labelFont, ZelGraphicsWindowDefaultWidth, 1);
+  const float S = f32(f32(0.6 * h) + 2 * t);
+  const double inner = S - 2 * t;
+  l.checkboxSide = S;
+  // With nothing inside the border the background has no corners to round.
+  l.backgroundRoundness = inner == 0 ? 0 : f32((inner - (1 - v.checkboxCornerRoundness) * S) / inner);
+
+  if (pressed) {
+    l.checkboxBackgroundColor = v.checkboxBackgroundColorPressed;
+    l.checkboxBorderColor = v.checkboxBorderColorPressed;
+  } else if (toggled && hovered) {
+    l.checkboxBackgroundColor = v.checkboxBackgroundColorToggledAndHovered;
+    l.checkboxBorderColor = v.checkboxBorderColorToggledAndHovered;
+  } else if (toggled) {
+    l.checkboxBackgroundColor = v.checkboxBackgroundColorToggled;
+    l.checkboxBorderColor = v.checkboxBorderColorToggled;
+  } else if (hovered) {
+    l.checkboxBackgroundColor = v.checkboxBackgroundColorHovered;
+    l.checkboxBorderColor = v.checkboxBorderColorHovered;
+  } else {
+    l.checkboxBackgroundColor = v.checkboxBackgroundColor;
+    l.checkboxBorderColor = v.checkboxBorderColor;
+  }
+
+  l.hasCheckmark = toggled;
+  l.checkmarkColor = pressed ? v.checkmarkColorPressed : hovered ? v.checkmarkColorHovered : v.checkmarkColor;
+  l.checkmarkBorderColor = pressed   ? v.checkmarkBorderColorPressed
+                           : hovered ? v.checkmarkBorderColorHovered
+                                     : v.checkmarkBorderColor;
+  l.checkmarkCentre = {f32(0.15 * S), f32(0.15 * S)};
+  l.checkmarkSide = f32(1.15 * S);
+  l.spacerCentre = {f32(0.15 * S + 0.5 * m), f32(0.15 * S)};
+  l.spacerSize = {f32(1.15 * S + m), f32(1.15 * S)};
+
+  l.hasLabel = ZelText_length(label) != 0;
+  const ZelColor tint = pressed              ? v.labelColorPressed
+                        : toggled && hovered ? v.labelColorToggledAndHovered
+                        : hovered            ? v.labelColorHovered
+                        : toggled            ? v.labelColorToggled
+                                             : v.labelColor;
+  l.labelFont = v.labelFont;
+  l.labelFont.color = multiply(v.labelFont.color, tint);
+  l.labelTranslation = {f32(0.5 * S + m), f32(-0.0001 * v.labelFont.pointSize)};
+
+  l.groupTranslation = {f32(position.x + f32(0.5 * S - (labelWidth + S + m) * 0.5)), position.y};
+  return l;
 }
 
 char *ZelUiThemeToggleRounded::getSummary() const {

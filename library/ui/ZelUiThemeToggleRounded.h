@@ -42,6 +42,27 @@ extern const char *const ZelUiThemeToggleRounded__moduleDetails;
 #ifdef __cplusplus
 }
 
+// What the toggle draws for one state, in the coordinates of its group (the checkbox's centre at
+// the origin), before the group is anchored. Every length is in composition units.
+struct ZelUiThemeToggleLayout {
+  float checkboxSide;      // of the border; the background is inset by the border's thickness
+  float backgroundRoundness; // the background's, so its corners follow the border's
+  ZelColor checkboxBackgroundColor, checkboxBorderColor;
+  bool hasCheckmark; // only when toggled
+  ZelColor checkmarkColor, checkmarkBorderColor;
+  ZelPoint2d checkmarkCentre;
+  float checkmarkSide;
+  // The checkmark's box extended by the margin to the right, shown or not, so the widget's
+  // bounds don't change with the checkmark.
+  ZelPoint2d spacerCentre, spacerSize;
+  bool hasLabel;
+  ZelFont labelFont; // the theme's, its colour multiplied by the state's label colour; name borrowed
+  ZelPoint2d labelTranslation; // of the label's left-centre point
+  // The group's translation: the position, shifted so that the checkbox's left edge and the
+  // label's right end lie symmetrically about it.
+  ZelPoint2d groupTranslation;
+};
+
 class ZelUiThemeToggleRounded
     : public ZelUiThemeFieldTheme<ZelUiThemeToggleRounded, ZelUiThemeToggle, ZelUiThemeToggleRoundedValues> {
 public:
@@ -53,5 +74,13 @@ public:
   static ZelUiThemeToggleRoundedValues defaults();
 
   char *getSummary() const override;
+
+  // The checkmark's outline thickness.
+  static constexpr ZelReal checkmarkOutlineThickness = 0.01;
+
+  // The layout for a label labelWidth wide (as measured for the label, empty or not) drawn at
+  // position; the checkbox's side follows the label font's line height.
+  ZelUiThemeToggleLayout layout(ZelText label, ZelReal labelWidth, ZelPoint2d position, bool hovered, bool pressed,
+                                bool toggled) const;
 };
 #endif

@@ -8,6 +8,9 @@
 
 #include "ZelGuard.h"
 #include "ZelTestSupport.h"
+#include "ZelTextTestSupport.h"
+#include "ZelApp.h"
+#include "ZelImageText.h"
 #include "ZelUiThemeClasses.h"
 
 namespace {
@@ -126,6 +129,91 @@ TEST_F(ToggleTheme, IsTheDefaultToggleTheme) {
   ZelHeld<ZelUiTheme> found(ZelUiTheme_getSpecificTheme(button.get(), "ZelUiThemeToggle"));
   ASSERT_NE(found.get(), nullptr);
   EXPECT_EQ(ZelTest_take(ZelUiTheme_getSummary(found.get())), "Toggle Button Theme (Rounded)");
+}
+
+const ZelUiThemeToggleRounded &defaultToggle(ZelHeld<ZelUiTheme> &held) {
+  held = ZelHeld<ZelUiTheme>(ZelUiTheme_makeFromString(R"({"type":"ZelUiThemeToggleRounded"})"));
+  return toggle(held.get());
+}
+
+void expectColor(ZelColor c, ZelColor expected, const char *what) {
+  EXPECT_FLOAT_EQ(c.r, expected.r) << what;
+  EXPECT_FLOAT_EQ(c.g, expected.g) << what;
+  EXPECT_FLOAT_EQ(c.b, expected.b) << what;
+  EXPECT_FLOAT_EQ(c.a, expected.a) << what;
+}
+
+TEST_F(ToggleTheme, ColoursByStatePressedFirst) {
+  ZelHeld<ZelUiTheme> held;
+  const ZelUiThemeToggleRounded &theme = defaultToggle(held);
+  struct Case {
+    bool hovered, pressed, toggled;
+    ZelColor background, border, label, checkmark, checkmarkBorder;
+  } cases[] = {
+      {false, false, false, {0.4f, 0.4f, 0.4f, 1}, {0.46f, 0.46f, 0.46f, 1}, {0.7f, 0.7f, 0.7f, 0.7f}, {1, 1, 1, 0.9f},
+       {0, 0, 0, 0.5f}},
+      {true, false, false, {0.43f, 0.43f, 0.43f, 1}, {0.46f, 0.48f, 0.49f, 1}, {0.7f, 0.7f, 0.7f, 0.8f}, {1, 1, 1, 1},
+       {0, 0, 0, 0.5f}},
+      {false, false, true, {0.4f, 0.6f, 0.8f, 1}, {0.46f, 0.64f, 0.82f, 1}, {0.7f, 0.7f, 0.7f, 0.8f}, {1, 1, 1, 0.9f},
+       {0, 0, 0, 0.5f}},
+      {true, false, true, {0.4f, 0.62f, 0.84f, 1}, {0.46f, 0.66f, 0.86f, 1}, {0.7f, 0.7f, 0.7f, 0.9f}, {1, 1, 1, 1},
+       {0, 0, 0, 0.5f}},
+      {false, true, false, {0.4f, 0.5f, 0.6f, 1}, {0.46f, 0.55f, 0.64f, 1}, {0.7f, 0.7f, 0.7f, 0.9f}, {1, 1, 1, 0.9f},
+       {0, 0, 0, 1}},
+      {true, true, true, {0.4f, 0.5f, 0.6f, 1}, {0.46f, 0.55f, 0.64f, 1}, {0.7f, 0.7f, 0.7f, 0.9f}, {1, 1, 1, 0.9f},
+       {0, 0, 0, 1}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "hovered " << c.hovered << " pressed " << c.pressed << " toggled " << c.toggled);
+    const ZelUiThemeToggleLayout l = theme.layout("Snap", 0.1, {0, 0}, c.hovered, c.pressed, c.toggled);
+    expectColor(l.checkboxBackgroundColor, c.background, "background");
+    expectColor(l.checkboxBorderColor, c.border, "border");
+    // The font's white times the state's label colour.
+    expectColor(l.labelFont.color, c.label, "label");
+    EXPECT_EQ(l.hasCheckmark, c.toggled);
+    expectColor(l.checkmarkColor, c.checkmark, "checkmark");
+    expectColor(l.checkmarkBorderColor, c.checkmarkBorder, "checkmark border");
+    EXPECT_TRUE(l.hasLabel);
+  }
+}
+
+TEST_F(ToggleTheme, CheckboxFollowsTheLabelFontsLineHeight) {
+  ZelHeld<ZelUiTheme> held;
+  const ZelUiThemeToggleRounded &theme = defaultToggle(held);
+  const ZelUiThemeToggleLayout l = theme.layout("Snap", 0.2, {0.1f, 0.3f}, false, false, true);
+  const double h = ZelImageText_getLineHeight(theme.values().labelFont, ZelGraphicsWindowDefaultWidth, 1);
+  ASSERT_GT(h, 0);
+  const float S = static_cast<float>(static_cast<float>(0.6 * h) + 0.01);
+  EXPECT_FLOAT_EQ(l.checkboxSide, S);
+  EXPECT_NEAR(l.backgroundRoundness, (S - 0.01 - 0.5 * S) / (S - 0.01), 1e-6);
+  EXPECT_FLOAT_EQ(l.checkmarkCentre.x, 0.15f * S);
+  EXPECT_FLOAT_EQ(l.checkmarkCentre.y, 0.15f * S);
+  EXPECT_FLOAT_EQ(l.checkmarkSide, 1.15f * S);
+  EXPECT_NEAR(l.spacerCentre.x, 0.15 * S + 0.0125, 1e-6);
+  EXPECT_NEAR(l.spacerSize.x, 1.15 * S + 0.025, 1e-6);
+  EXPECT_FLOAT_EQ(l.spacerSize.y, 1.15f * S);
+  EXPECT_NEAR(l.labelTranslation.x, 0.5 * S + 0.025, 1e-6);
+  EXPECT_NEAR(l.labelTranslation.y, -0.0024, 1e-7);
+  // The checkbox's left edge and the label's right end lie symmetrically about the position.
+  const double left = l.groupTranslation.x - 0.5 * S;
+  const double right = l.groupTranslation.x + l.labelTranslation.x + 0.2;
+  EXPECT_NEAR(left + right, 2 * 0.1, 1e-6);
+  EXPECT_FLOAT_EQ(l.groupTranslation.y, 0.3f);
+}
+
+TEST_F(ToggleTheme, NoCheckmarkUntilToggledEvenWhenPressed) {
+  ZelHeld<ZelUiTheme> held;
+  const ZelUiThemeToggleRounded &theme = defaultToggle(held);
+  EXPECT_FALSE(theme.layout("Snap", 0.1, {0, 0}, true, true, false).hasCheckmark);
+  EXPECT_TRUE(theme.layout("Snap", 0.1, {0, 0}, false, false, true).hasCheckmark);
+}
+
+TEST_F(ToggleTheme, AnEmptyLabelIsStillCentred) {
+  ZelHeld<ZelUiTheme> held;
+  const ZelUiThemeToggleRounded &theme = defaultToggle(held);
+  const ZelUiThemeToggleLayout l = theme.layout(nullptr, 0, {0, 0}, false, false, false);
+  EXPECT_FALSE(l.hasLabel);
+  EXPECT_NEAR(l.groupTranslation.x, 0.5 * l.checkboxSide - 0.5 * (l.checkboxSide + 0.025), 1e-6);
 }
 
 } // namespace
