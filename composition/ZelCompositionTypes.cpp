@@ -46,9 +46,9 @@ struct CountedType : PlainType<T, makeFromString, getString, getSummary> {
 
 // The rendered-layers type leaves the null value's forms open, yet null is the initial value
 // of every window port and telemetry asks for its summary: give the forms an empty value
-// would have, without calling the type for null.
+// would have (no window, no size, no root: the empty text), without calling the type for null.
 char *renderedLayersSummary(const ZelRenderedLayers renderedLayers) {
-  return renderedLayers ? ZelRenderedLayers_getSummary(renderedLayers) : strdup("<p>No window</p>");
+  return renderedLayers ? ZelRenderedLayers_getSummary(renderedLayers) : strdup("");
 }
 
 char *renderedLayersString(const ZelRenderedLayers renderedLayers) {

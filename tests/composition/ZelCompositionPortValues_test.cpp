@@ -117,9 +117,10 @@ TEST_F(CompositionPortValuesTest, summariesOfPlainAndReferenceCountedPorts) {
       {"MakeTextField:width", "0.95"},
       {"MakeTextField:theme", "No theme"},
       {"MakeList:3", "No object"},
-      // The null rendered layers, the initial value of every window port.
-      {"SaveButton2:window", "<p>No window</p>"},
-      {"RenderLayersToWindow:updatedWindow", "<p>No window</p>"},
+      // The null rendered layers, the initial value of every window port: an empty value's
+      // summary has no window, size or root piece.
+      {"SaveButton2:window", ""},
+      {"RenderLayersToWindow:updatedWindow", ""},
   };
   for (const Case &c : cases)
     EXPECT_EQ(get(c.port, 0), c.summary) << c.port;
