@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
+
+#include "ZelRenderedLayersGeometry.h"
 
 extern "C" const char *const ZelUiThemeButtonRounded__moduleDetails =
     R"({ "title": "UI Theme: Button, Rounded", "dependencies": [ "ZelBoolean", "ZelColor", "ZelFont", "ZelImage", )"
@@ -148,6 +151,17 @@ std::optional<ZelUiThemeLayerPlan> ZelUiThemeButtonRounded::plan(ZelText label, 
     plan.children.push_back({Kind::Text, "", {}, textSize, 0, label, font, v.labelPosition, at});
   }
   return plan;
+}
+
+ZelLayer ZelUiThemeButtonRounded::render(ZelRenderedLayers renderedLayers, ZelText label, ZelPoint2d position,
+                                         ZelAnchor anchor, bool hovered, bool pressed) const {
+  ZelPoint2d labelSize = {0, 0};
+  if (ZelText_length(label) != 0) {
+    // Measured in the label font itself: the state's tint changes the colour, never the size.
+    labelSize = ZelRenderedLayers_getTextSize(renderedLayers, label, true, true, 1, 0, INFINITY, values().labelFont);
+  }
+  const auto drawn = plan(label, labelSize, position, anchor, hovered, pressed);
+  return drawn ? ZelUiThemeLayerPlan_makeLayer(*drawn) : nullptr;
 }
 
 char *ZelUiThemeButtonRounded::getSummary() const {

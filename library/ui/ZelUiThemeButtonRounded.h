@@ -60,5 +60,10 @@ public:
   // position. None when the button would have no width or no height.
   std::optional<ZelUiThemeLayerPlan> plan(ZelText label, ZelPoint2d labelSize, ZelPoint2d position, ZelAnchor anchor,
                                           bool hovered, bool pressed) const;
+
+  // The label measured through the rendered layers (scaled with the scene, unwrapped), the
+  // plan made of it, and the plan's layers; null when the plan has none.
+  ZelLayer render(ZelRenderedLayers renderedLayers, ZelText label, ZelPoint2d position, ZelAnchor anchor, bool hovered,
+                  bool pressed) const override;
 };
 #endif

@@ -237,6 +237,26 @@ ZelUiThemeLayerPlan ZelUiThemeTextFieldRounded::plan(ZelText text, ZelText place
   return plan;
 }
 
+ZelLayer ZelUiThemeTextFieldRounded::render(ZelPoint2d renderedSize, double backingScaleFactor, ZelText text,
+                                            ZelText placeholder, int32_t lineCount, int32_t cursorIndex,
+                                            int32_t selectionStart, int32_t selectionEnd, ZelPoint2d position,
+                                            double width, ZelAnchor anchor, bool hovered, bool active,
+                                            ZelImageTextData *layout) const {
+  const ZelText displayed = displayedText(text, placeholder, active);
+  const ZelFont font = displayFont(ZelText_length(text) == 0, hovered, active);
+  const Measures measures = measure(displayed, font, renderedSize, backingScaleFactor, active);
+  const ZelLayer drawn = ZelUiThemeLayerPlan_makeLayer(plan(text, placeholder, lineCount, cursorIndex, selectionStart,
+                                                            selectionEnd, position, width, anchor, hovered, active,
+                                                            measures));
+  // The new layout (no references) goes to the caller as it is, or is freed when unwanted.
+  if (layout)
+    *layout = measures.layout;
+  else {
+    ZelHeld<ZelImageTextData> discarded(measures.layout);
+  }
+  return drawn;
+}
+
 char *ZelUiThemeTextFieldRounded::getSummary() const {
   return strdup("Text Field Theme (Rounded)");
 }

@@ -84,5 +84,12 @@ public:
   ZelUiThemeLayerPlan plan(ZelText text, ZelText placeholder, int32_t lineCount, int32_t cursorIndex,
                            int32_t selectionStart, int32_t selectionEnd, ZelPoint2d position, double width,
                            ZelAnchor anchor, bool hovered, bool active, const Measures &measures) const;
+
+  // The displayed text measured, the plan made of it and the plan's layers. The layout goes
+  // to *layout unretained; without a place for it, it is discarded.
+  ZelLayer render(ZelPoint2d renderedSize, double backingScaleFactor, ZelText text, ZelText placeholder,
+                  int32_t lineCount, int32_t cursorIndex, int32_t selectionStart, int32_t selectionEnd,
+                  ZelPoint2d position, double width, ZelAnchor anchor, bool hovered, bool active,
+                  ZelImageTextData *layout) const override;
 };
 #endif
