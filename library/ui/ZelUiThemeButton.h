@@ -2,6 +2,7 @@
 // button asks ZelUiTheme_getSpecificTheme for kind "ZelUiThemeButton".
 #pragma once
 
+#include "ZelAnchor.h"
 #include "ZelLayer.h"
 #include "ZelRenderedLayers.h"
 #include "ZelUiThemeBase.h"

@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "ZelImageText.h"
+#include "ZelAnchor.h"
 #include "ZelLayer.h"
 #include "ZelUiThemeBase.h"
 
