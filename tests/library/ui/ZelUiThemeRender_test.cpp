@@ -221,4 +221,13 @@ TEST_F(UiThemeRender, AnIdleButtonIsFilledWithItsBackgroundGrey) {
   EXPECT_EQ(corner, (std::vector<int>{0, 0, 0, 0}));
 }
 
+TEST_F(UiThemeRender, AnActiveFieldIsFilledWhiteInsideItsBorder) {
+  // Centred, 1.00 unit wide of 2: from column 64 to 192 of 256; its right part holds no text.
+  const Field f = drawField("abc", "", false, true, 3);
+  ASSERT_NE(f.layer.get(), nullptr);
+  ZelSceneObject_setTranslation(f.layer, {0, 0, 0});
+  EXPECT_EQ(pixelOf(f.layer, 256, 192, 170, 96), (std::vector<int>{255, 255, 255, 255}));
+  EXPECT_EQ(pixelOf(f.layer, 256, 192, 40, 96), (std::vector<int>{0, 0, 0, 0}));
+}
+
 } // namespace
