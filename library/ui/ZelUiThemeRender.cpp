@@ -9,8 +9,12 @@ namespace {
 
 // Calls draw with the kind's theme found in theme, held for the call; null when there is none.
 template <class Kind, class Draw> ZelLayer drawWith(ZelUiTheme theme, const char *kind, Draw draw) {
-  // A default theme comes back with no references: held here, released after drawing.
-  const ZelHeld<ZelUiTheme> specific(ZelUiTheme_getSpecificTheme(theme, kind));
+  const ZelUiTheme specific = ZelUiTheme_getSpecificTheme(theme, kind);
+  // A default theme comes back with no references: held here, released after drawing. The
+  // caller's own theme is left alone, so a theme nobody holds yet is not destroyed by the call.
+  ZelHeld<ZelUiTheme> hold;
+  if (specific != theme)
+    hold = ZelHeld<ZelUiTheme>(specific);
   const auto *drawer = dynamic_cast<const Kind *>(ZelUiThemeBase::fromHandle(specific));
   if (!drawer) {
     ZEL_LOG("No %s theme to draw with.", kind);

@@ -3,8 +3,8 @@
 // finds the widget kind's theme in it (ZelUiTheme_getSpecificTheme: the default rounded theme
 // when it holds none) and returns the layer that theme draws.
 //
-// The theme is borrowed: the caller holds it (or passes null) for the call; a default theme
-// made for the call is released before returning.
+// The theme is borrowed and left as it was (a group's element is held by the group); a default
+// theme made for the call is released before returning.
 #pragma once
 
 #include <stdbool.h>

@@ -10,6 +10,7 @@
 
 #include "ZelGlContext.h"
 #include "ZelGuard.h"
+#include "ZelHeap.h"
 #include "ZelImageTextCache.h"
 #include "ZelLayerGeometry.h"
 #include "ZelList_ZelSceneObject.h"
@@ -124,6 +125,15 @@ TEST_F(UiThemeRender, ButtonsFindTheirThemeOrDrawTheDefault) {
       R"({"type":"ZelUiThemeButtonRounded","minimumWidth":0,"minimumHeight":0,"borderThickness":0,)"
       R"("labelPadding":{"x":0,"y":0}})"));
   EXPECT_EQ(ZelUiThemeButton_render(empty, rendered, nullptr, {0, 0}, 5, false, false), nullptr);
+}
+
+TEST_F(UiThemeRender, DrawingLeavesTheCallersThemeAsItWas) {
+  const auto rendered = window();
+  const ZelUiTheme unheld = ZelUiTheme_makeFromString(R"({"type":"ZelUiThemeButtonRounded"})");
+  const ZelHeld<ZelLayer> button(ZelUiThemeButton_render(unheld, rendered, nullptr, {0, 0}, 5, false, false));
+  EXPECT_NE(button.get(), nullptr);
+  EXPECT_EQ(ZelHeap_getReferenceCount(unheld), 0); // still alive, still the caller's to hold
+  const ZelHeld<ZelUiTheme> release(unheld);
 }
 
 // A field of the app: 0.95 wide, centred, on a 1024 x 768 window at scale 1.
