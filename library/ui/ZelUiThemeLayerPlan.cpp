@@ -14,8 +14,7 @@ ZelLayer makeChild(const ZelUiThemeLayerPlanChild &child) {
   const ZelHeld<ZelText> name(child.name.empty() ? nullptr : ZelText_make(child.name.c_str()));
   switch (child.kind) {
   case Kind::RoundedRectangle:
-    return ZelLayer_makeRoundedRectangle(name, child.color, {0, 0}, 0, child.size.x, child.size.y, 1,
-                                         child.roundness);
+    return ZelLayer_makeRoundedRectangle(name, child.color, {0, 0}, 0, child.size.x, child.size.y, 1, child.roundness);
   case Kind::Color:
     return ZelLayer_makeColor(name, child.color, {0, 0}, 0, child.size.x, child.size.y);
   case Kind::Text: {

@@ -25,8 +25,8 @@ extern "C" {
 // A new layer (not yet retained) of the button drawn by the theme (a ZelUiTheme that is or holds
 // a button theme; null draws the default rounded button): the renderedLayers give the window's
 // size; null when nothing can be drawn.
-ZelLayer ZelUiThemeButton_render(ZelUiTheme theme, ZelRenderedLayers renderedLayers, ZelText label,
-                                 ZelPoint2d position, ZelAnchor anchor, bool isHovered, bool isPressed);
+ZelLayer ZelUiThemeButton_render(ZelUiTheme theme, ZelRenderedLayers renderedLayers, ZelText label, ZelPoint2d position,
+                                 ZelAnchor anchor, bool isHovered, bool isPressed);
 
 // A new layer (not yet retained) of the text field; *layout receives the text layout of the
 // displayed text (not retained; may be null). renderedSize is the window's size in pixels,

@@ -4,8 +4,8 @@
 
 #include <stdint.h>
 
-#include "ZelImageText.h"
 #include "ZelAnchor.h"
+#include "ZelImageText.h"
 #include "ZelLayer.h"
 #include "ZelUiThemeBase.h"
 

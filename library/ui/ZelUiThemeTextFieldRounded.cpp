@@ -245,9 +245,9 @@ ZelLayer ZelUiThemeTextFieldRounded::render(ZelPoint2d renderedSize, double back
   const ZelText displayed = displayedText(text, placeholder, active);
   const ZelFont font = displayFont(ZelText_length(text) == 0, hovered, active);
   const Measures measures = measure(displayed, font, renderedSize, backingScaleFactor, active);
-  const ZelLayer drawn = ZelUiThemeLayerPlan_makeLayer(plan(text, placeholder, lineCount, cursorIndex, selectionStart,
-                                                            selectionEnd, position, width, anchor, hovered, active,
-                                                            measures));
+  const ZelLayer drawn =
+      ZelUiThemeLayerPlan_makeLayer(plan(text, placeholder, lineCount, cursorIndex, selectionStart, selectionEnd,
+                                         position, width, anchor, hovered, active, measures));
   // The new layout (no references) goes to the caller as it is, or is freed when unwanted.
   if (layout)
     *layout = measures.layout;

@@ -196,8 +196,7 @@ TEST_F(UiThemeRender, AFieldWithoutAPlaceForTheLayoutStillDraws) {
 }
 
 // The frame's pixel at column x, row y counted from the top, as red, green, blue, alpha.
-std::vector<int> pixelOf(ZelSceneObject root, unsigned int width, unsigned int height, unsigned int x,
-                         unsigned int y) {
+std::vector<int> pixelOf(ZelSceneObject root, unsigned int width, unsigned int height, unsigned int x, unsigned int y) {
   const ZelHeld<ZelSceneRenderer> renderer(ZelSceneRenderer_make(1));
   ZelSceneRenderer_regenerateProjectionMatrix(renderer, width, height);
   ZelSceneRenderer_setRootSceneObject(renderer, root);
