@@ -76,6 +76,9 @@ public:
     m_displayRefresh = ZelDisplayRefresh_make(this);
     ZelRetain(m_displayRefresh);
     m_lastProfileLoggedTime = ZelLogGetTime();
+    // A new layer is displayed once, as soon as it can be: that first display is the request
+    // the throttle counts as waiting (made "now" above), so requests within 0.4 s join it.
+    ZelDispatch_asyncF(m_drawQueue, this, [](void *self) { static_cast<GraphicsLayer *>(self)->drawFrame(); });
   }
 
   ~GraphicsLayer() override {

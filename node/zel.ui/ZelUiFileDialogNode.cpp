@@ -70,11 +70,11 @@ ZelFileDialogOptions optionsFor(const ZelUiFileDialogRequest &request) {
   options.selectMultiple = request.selectMultiple;
   options.foldersOnly = !request.save && request.fileType == ZelFileType_Folder;
   if (request.fileType != ZelFileType_Any && !options.foldersOnly) {
+    // Borrowed from the type's table: neither changed nor released here.
     json_object *extensions = ZelFileType_getExtensions(request.fileType);
     for (size_t i = 0; extensions && i < json_object_array_length(extensions); ++i)
       if (const char *extension = json_object_get_string(json_object_array_get_idx(extensions, i)))
         options.extensions.push_back(extension);
-    json_object_put(extensions);
   }
   applyDefaultUrl(request, options);
   return options;

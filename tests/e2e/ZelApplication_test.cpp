@@ -174,15 +174,16 @@ protected:
     const int py = content_.y + static_cast<int>(contentHeight / 2 - y * contentWidth / 2);
     ASSERT_TRUE(run("xdotool mousemove " + std::to_string(px) + " " + std::to_string(py) + " click --repeat " +
                     std::to_string(count) + " --delay 80 1"));
-    std::this_thread::sleep_for(200ms);
+    // The click reaches the widgets through the composition's events: give them time.
+    std::this_thread::sleep_for(600ms);
   }
   void type(const std::string &text) {
-    ASSERT_TRUE(run("xdotool type --delay 40 -- '" + text + "'"));
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(run("xdotool type --delay 60 -- '" + text + "'"));
+    std::this_thread::sleep_for(400ms);
   }
   void key(const std::string &keys) {
-    ASSERT_TRUE(run("xdotool key --delay 60 " + keys));
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(run("xdotool key --delay 80 " + keys));
+    std::this_thread::sleep_for(400ms);
   }
 
   static constexpr double fieldY[3] = {0.2, 0.1, 0.0};
@@ -197,13 +198,15 @@ protected:
   // with the given file name (empty: the proposed one) or cancels it.
   bool useDialog(double buttonX, const std::string &title, const std::optional<std::string> &name) {
     clickAt(buttonX, -0.2);
-    const bool shown = waitFor([&] {
-      auto found = run("timeout 2 xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null");
-      return found && !found->empty();
-    });
+    const bool shown = waitFor(
+        [&] {
+          auto found = run("timeout 2 xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null");
+          return found && !found->empty();
+        },
+        30s);
     if (!shown)
       return false;
-    std::this_thread::sleep_for(400ms);
+    std::this_thread::sleep_for(800ms);
     if (!name) {
       key("Escape");
     } else {
@@ -213,10 +216,12 @@ protected:
       }
       key("Return");
     }
-    return waitFor([&] {
-      auto found = run("timeout 2 xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null");
-      return !found || found->empty();
-    });
+    return waitFor(
+        [&] {
+          auto found = run("timeout 2 xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null");
+          return !found || found->empty();
+        },
+        30s);
   }
   bool save(const std::optional<std::string> &name = std::string()) { return useDialog(0.2, "Save", name); }
   bool open(const std::optional<std::string> &name) { return useDialog(-0.2, "Open", name); }

@@ -1,0 +1,292 @@
+#include "zel.layer.render.window2.h"
+
+#include "ZelDispatch.h"
+#include "ZelEventLoop.h"
+#include "ZelGuard.h"
+#include "ZelHeap.h"
+#include "ZelInteraction.h"
+#include "ZelLayer.h"
+#include "ZelList_ZelInteraction.h"
+#include "ZelList_ZelLayer.h"
+#include "ZelList_ZelWindowProperty.h"
+#include "ZelLog.h"
+#include "ZelModifierKey.h"
+#include "ZelMouse.h"
+#include "ZelMouseButton.h"
+#include "ZelSceneRenderer.h"
+#include "ZelTransform2d.h"
+#include "ZelWindow.h"
+#include "ZelWindowProperty.h"
+#include "ZelWindowReference.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+const char *zel_layer_render_window2__moduleDetails =
+    "{\"title\":\"Render Layers to Window\","
+    "\"keywords\":[\"draw\",\"graphics\",\"2D\",\"display\",\"view\",\"screen\",\"full screen\",\"fullscreen\"],"
+    "\"version\":\"3.0.0\","
+    "\"dependencies\":[\"ZelSceneRenderer\",\"ZelWindow\",\"ZelMouse\"]}";
+
+namespace {
+
+// The node's state. Lock order: the render queue never waits on the main thread; the main
+// thread hops onto the render queue only asynchronously.
+struct Instance {
+  ZelWindowOpenGl window;
+  ZelSceneRenderer sceneRenderer;
+  std::atomic<ZelMultisample> multisampling;
+  // The interactions that window descriptions brought, one per UUID (node threads only).
+  ZelList_ZelInteraction interactions;
+  ZelDispatchQueue *renderQueue;
+  // The interaction the mouse drives: written on the main thread, copied on the render queue.
+  std::mutex interactionLock;
+  ZelInteraction defaultInteraction;
+  // Set for good once a window description has brought interactions.
+  std::atomic<bool> descriptionInteractionsSeen;
+  ZelMouse moves;
+  ZelMouse presses;
+  ZelMouse releases;
+  std::atomic<void (*)(ZelRenderedLayers)> updatedWindow;
+};
+
+void destroyInstance(void *pointer) {
+  static_cast<Instance *>(pointer)->~Instance();
+  free(pointer);
+}
+
+// Runs f on the render queue and waits for it.
+template <typename F> void onRenderQueue(Instance *instance, F &&f) {
+  ZelDispatch_syncF(instance->renderQueue, &f, [](void *context) { (*static_cast<F *>(context))(); });
+}
+
+// The mouse changed the default interaction: fire rendered layers holding a copy of it and the
+// current root, with no window (receivers keep the window of earlier updates).
+void onDefaultInteractionChanged(Instance *instance) {
+  if (instance->descriptionInteractionsSeen)
+    return;
+  ZelRetain(instance);
+  auto fire = [](void *context) {
+    auto *instance = static_cast<Instance *>(context);
+    ZelScopeExit releaseInstance([instance] { ZelRelease(instance); });
+    if (instance->descriptionInteractionsSeen)
+      return;
+    auto updatedWindow = instance->updatedWindow.load();
+    if (!updatedWindow)
+      return;
+    ZelList_ZelInteraction list = ZelListCreate_ZelInteraction();
+    {
+      std::lock_guard<std::mutex> lock(instance->interactionLock);
+      ZelListAppendValue_ZelInteraction(list, instance->defaultInteraction);
+    }
+    ZelRenderedLayers renderedLayers = ZelRenderedLayers_makeEmpty();
+    ZelRenderedLayers_setInteractions(renderedLayers, list);
+    bool hasRoot = false;
+    ZelSceneObject root = instance->sceneRenderer
+                              ? ZelSceneRenderer_getRootSceneObject(instance->sceneRenderer, &hasRoot)
+                              : ZelSceneObject{};
+    if (hasRoot)
+      ZelRenderedLayers_setRootSceneObject(renderedLayers, root);
+    updatedWindow(renderedLayers);
+  };
+  // Asynchronously: a mouse change never makes the main thread wait on a render in progress;
+  // the serial queue keeps the changes in order.
+  ZelDispatch_asyncF(instance->renderQueue, instance, fire);
+}
+
+void updateInteraction(Instance *instance, ZelPoint2d position, int pressed) {
+  bool changed;
+  {
+    std::lock_guard<std::mutex> lock(instance->interactionLock);
+    const bool isPressed = pressed < 0 ? instance->defaultInteraction.isPressed : pressed > 0;
+    changed = ZelInteraction_update(isPressed, &instance->defaultInteraction, position);
+  }
+  if (changed)
+    onDefaultInteractionChanged(instance);
+}
+
+// The 1-based index of the first interaction with uuid; -1 when there is none.
+int64_t indexOfUuid(ZelList_ZelInteraction list, const ZelUuid &uuid) {
+  const uint64_t count = ZelListGetCount_ZelInteraction(list);
+  for (uint64_t i = 1; i <= count; ++i) {
+    ZelInteraction interaction = ZelListGetValue_ZelInteraction(list, i);
+    if (memcmp(&interaction.uuid, &uuid, sizeof uuid) == 0)
+      return static_cast<int64_t>(i);
+  }
+  return -1;
+}
+
+// The interactions of the properties that are new or changed since the last description.
+ZelList_ZelInteraction getModifiedInteractions(Instance *instance, ZelList_ZelWindowProperty properties) {
+  ZelList_ZelInteraction result = ZelListCreate_ZelInteraction();
+  const uint64_t count = ZelListGetCount_ZelWindowProperty(properties);
+  for (uint64_t i = 1; i <= count; ++i) {
+    ZelWindowProperty property = ZelListGetValue_ZelWindowProperty(properties, i);
+    if (property.type != ZelWindowProperty_Interaction)
+      continue;
+    const int64_t index = indexOfUuid(instance->interactions, property.interaction.uuid);
+    if (index < 0) {
+      ZelListAppendValue_ZelInteraction(instance->interactions, property.interaction);
+      ZelListAppendValue_ZelInteraction(result, property.interaction);
+    } else if (!ZelInteraction_areEqual(ZelListGetValue_ZelInteraction(instance->interactions, index),
+                                        property.interaction)) {
+      ZelListSetValue_ZelInteraction(instance->interactions, property.interaction, static_cast<uint64_t>(index), false);
+      ZelListAppendValue_ZelInteraction(result, property.interaction);
+    }
+  }
+  return result;
+}
+
+} // namespace
+
+// ---- Drawing callbacks (the window's drawing layer) ----
+
+extern "C" void zel_layer_render_window_init(void *userData, float backingScaleFactor) {
+  auto *instance = static_cast<Instance *>(userData);
+  instance->sceneRenderer = ZelSceneRenderer_make(backingScaleFactor);
+  ZelRetain(instance->sceneRenderer);
+}
+
+extern "C" void zel_layer_render_window_updateBacking(void *userData, float backingScaleFactor) {
+  auto *instance = static_cast<Instance *>(userData);
+  // The root is read on the render queue, so a root handed in meanwhile isn't lost.
+  onRenderQueue(instance, [&] {
+    bool hasRoot = false;
+    ZelSceneObject root = ZelSceneRenderer_getRootSceneObject(instance->sceneRenderer, &hasRoot);
+    if (hasRoot)
+      ZelSceneObject_retain(root);
+    ZelRelease(instance->sceneRenderer);
+    instance->sceneRenderer = ZelSceneRenderer_make(backingScaleFactor);
+    ZelRetain(instance->sceneRenderer);
+    if (hasRoot) {
+      ZelSceneRenderer_setRootSceneObject(instance->sceneRenderer, root);
+      ZelSceneObject_release(root);
+    }
+  });
+}
+
+extern "C" void zel_layer_render_window_resize(void *userData, uint32_t width, uint32_t height) {
+  auto *instance = static_cast<Instance *>(userData);
+  onRenderQueue(instance, [&] { ZelSceneRenderer_regenerateProjectionMatrix(instance->sceneRenderer, width, height); });
+}
+
+extern "C" ZelIoSurfacePoolEntry zel_layer_render_window_draw(void *userData) {
+  auto *instance = static_cast<Instance *>(userData);
+  ZelIoSurfacePoolEntry surface = nullptr;
+  onRenderQueue(instance, [&] {
+    surface = ZelSceneRenderer_renderToIOSurface(instance->sceneRenderer, ZelImageColorDepth_8,
+                                                 instance->multisampling.load(), false);
+  });
+  return surface;
+}
+
+// ---- Node functions ----
+
+extern "C" void *zel_layer_render_window2__nodeInstanceInit(void) {
+  void *memory = calloc(1, sizeof(Instance));
+  auto *instance = new (memory) Instance{};
+  ZelRegister(instance, destroyInstance);
+  instance->renderQueue = ZelDispatchQueue_createSerial("org.brisquel.scene.render.window.sceneRenderer",
+                                                        ZelEventLoop_getDispatchInteractiveAttribute());
+  instance->interactions = ZelListCreate_ZelInteraction();
+  ZelRetain(instance->interactions);
+  instance->window = ZelWindowOpenGl_make(zel_layer_render_window_init, zel_layer_render_window_updateBacking,
+                                          zel_layer_render_window_resize, zel_layer_render_window_draw, instance);
+  ZelRetain(instance->window);
+  instance->moves = ZelMouse_make();
+  ZelRetain(instance->moves);
+  instance->presses = ZelMouse_make();
+  ZelRetain(instance->presses);
+  instance->releases = ZelMouse_make();
+  ZelRetain(instance->releases);
+  instance->defaultInteraction = ZelInteraction_makeFromJson(nullptr);
+  instance->descriptionInteractionsSeen = false;
+  return instance;
+}
+
+extern "C" void zel_layer_render_window2__nodeInstanceTriggerStart(void **instanceSlot,
+                                                                   void (*updatedWindow)(ZelRenderedLayers)) {
+  auto *instance = static_cast<Instance *>(*instanceSlot);
+  instance->updatedWindow = updatedWindow;
+  ZelWindowOpenGl_enableTriggers(instance->window, updatedWindow);
+  ZelWindowReference window = ZelWindowReference_make(instance->window);
+  ZelMouse_startListeningForMovesWithCallback(
+      instance->moves,
+      [](void *context, ZelPoint2d position) { updateInteraction(static_cast<Instance *>(context), position, -1); },
+      instance, window, ZelModifierKey_Any);
+  ZelMouse_startListeningForPressesWithCallback(
+      instance->presses,
+      [](void *context, ZelPoint2d position) { updateInteraction(static_cast<Instance *>(context), position, 1); },
+      nullptr, instance, ZelMouseButton_Any, window, ZelModifierKey_Any);
+  ZelMouse_startListeningForReleasesWithCallback(
+      instance->releases,
+      [](void *context, ZelPoint2d position) { updateInteraction(static_cast<Instance *>(context), position, 0); },
+      instance, ZelMouseButton_Any, window, ZelModifierKey_Any, true);
+}
+
+extern "C" void zel_layer_render_window2__nodeInstanceEvent(void **instanceSlot, ZelList_ZelLayer layers,
+                                                            ZelMultisample multisampling,
+                                                            ZelWindowDescription setWindowDescription,
+                                                            bool setWindowDescriptionEvent,
+                                                            void (*updatedWindow)(ZelRenderedLayers)) {
+  auto *instance = static_cast<Instance *>(*instanceSlot);
+  instance->multisampling = multisampling;
+  ZelList_ZelWindowProperty properties = ZelWindowDescription_getWindowProperties(setWindowDescription);
+  if (setWindowDescriptionEvent)
+    ZelWindowOpenGl_setProperties(instance->window, properties);
+
+  ZelLayer root = ZelLayer_makeGroup(layers, ZelTransform2d_makeIdentity());
+  ZelRetain(root);
+  onRenderQueue(instance, [&] { ZelSceneRenderer_setRootSceneObject(instance->sceneRenderer, root); });
+  ZelWindowOpenGl_redraw(instance->window);
+
+  ZelList_ZelInteraction changed = nullptr;
+  ZelList_ZelWindowProperty interactionProperties =
+      ZelWindowProperty_getPropertiesWithType(properties, ZelWindowProperty_Interaction);
+  ZelRetain(interactionProperties);
+  if (ZelListGetCount_ZelWindowProperty(interactionProperties) > 0) {
+    changed = getModifiedInteractions(instance, interactionProperties);
+    instance->descriptionInteractionsSeen = true;
+  }
+  ZelRelease(interactionProperties);
+
+  ZelRenderedLayers renderedLayers = ZelRenderedLayers_makeEmpty();
+  ZelRenderedLayers_setRootSceneObject(renderedLayers, root);
+  ZelRenderedLayers_setWindow(renderedLayers, ZelWindowReference_make(instance->window));
+  ZelRenderedLayers_setInteractions(renderedLayers, changed);
+  ZelRelease(root);
+  if (updatedWindow)
+    updatedWindow(renderedLayers);
+}
+
+extern "C" void zel_layer_render_window2__nodeInstanceTriggerStop(void **instanceSlot) {
+  auto *instance = static_cast<Instance *>(*instanceSlot);
+  ZelMouse_stopListening(instance->presses);
+  ZelMouse_stopListening(instance->releases);
+  ZelMouse_stopListening(instance->moves);
+  ZelWindowOpenGl_disableTriggers(instance->window);
+  instance->updatedWindow = nullptr;
+  // A mouse change queued before the stop fires nothing now; let it pass before returning.
+  ZelDispatch_syncF(instance->renderQueue, nullptr, [](void *) {});
+}
+
+extern "C" void zel_layer_render_window2__nodeInstanceFini(void **instanceSlot) {
+  auto *instance = static_cast<Instance *>(*instanceSlot);
+  ZelRetain(instance);
+  ZelRelease(instance->moves);
+  ZelRelease(instance->presses);
+  ZelRelease(instance->releases);
+  ZelWindowOpenGl_close(
+      instance->window,
+      [](void *context) {
+        auto *instance = static_cast<Instance *>(context);
+        ZelRelease(instance->interactions);
+        ZelRelease(instance->sceneRenderer);
+        ZelDispatchQueue_release(instance->renderQueue);
+        ZelRelease(instance);
+      },
+      instance);
+  ZelRelease(instance->window);
+}
