@@ -81,8 +81,7 @@ void BM_LayoutParagraph(benchmark::State &state) {
   for (auto _ : state) {
     ZelImageTextData record = ZelImageTextData_make();
     ZelRetainGuard hold(record);
-    benchmark::DoNotOptimize(
-        ZelImageText_createLines(text.c_str(), avenir(), 2, 1, 0, 1.0, false, record, nullptr));
+    benchmark::DoNotOptimize(ZelImageText_createLines(text.c_str(), avenir(), 2, 1, 0, 1.0, false, record, nullptr));
   }
 }
 BENCHMARK(BM_LayoutParagraph)->Unit(benchmark::kMillisecond);

@@ -21,13 +21,8 @@
 //   7. ZelRuntimeMain_init: the main thread is recorded
 //   8. ZelShaderContext_init: the semaphore guarding the GL context library's shader map
 static void (*const staticInitializers[])(void) = {
-    ZelImageTextCache_preinit,
-    ZelGraphicsLayer_install,
-    ZelUiThemeClasses_register,
-    ZelScreenCommon_init,
-    ZelUrlFetch_init,
-    ZelRuntimeMain_init,
-    ZelShaderContext_init,
+    ZelImageTextCache_preinit, ZelGraphicsLayer_install, ZelUiThemeClasses_register, ZelScreenCommon_init,
+    ZelUrlFetch_init,          ZelRuntimeMain_init,      ZelShaderContext_init,
 };
 
 extern "C" __attribute__((constructor)) void ZelStartup_runStaticInitializers(void) {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the project needs, then builds and runs every test: the default build and
+# Installs what the project needs, checks that every C/C++ file matches .clang-format, then
+# builds and runs every test: the default build and
 # the address + undefined-behaviour build run all tests (the end-to-end ones, label e2e, in a
 # step of their own under an X server that scripts/e2e.sh starts), the thread-sanitizer build
 # runs the programs of target zel_tsan_tests (runtime core, dispatch, composition and every
@@ -32,6 +33,11 @@ run_e2e() {
     status=1
   fi
 }
+
+echo "== formatting"
+if ! bash scripts/format-check.sh; then
+  status=1
+fi
 
 bash scripts/build.sh default
 run_ctest build -LE e2e

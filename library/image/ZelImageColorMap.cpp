@@ -80,6 +80,5 @@ extern "C" ZelImage ZelImage_mapColors(ZelImage image, ZelList_ZelColor colors, 
   ZelShader_setUniform_ZelImage(shader, "gradientStrip", makeStrip(colors, n));
   ZelShader_setUniform_ZelReal(shader, "gradientCount", (double)n);
   ZelShader_setUniform_ZelReal(shader, "amount", amount);
-  return ZelImageRenderer_render(shader, image->pixelsWide, image->pixelsHigh,
-                                 ZelImage_getColorDepth(image));
+  return ZelImageRenderer_render(shader, image->pixelsWide, image->pixelsHigh, ZelImage_getColorDepth(image));
 }

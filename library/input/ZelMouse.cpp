@@ -249,8 +249,8 @@ extern "C" bool ZelMouse_doFlagsMatch(uint64_t flags, ZelModifierKey modifierKey
 
 extern "C" void ZelMouse_fireMousePositionIfNeeded(const ZelGuiMouseEvent *event, ZelWindowReference window,
                                                    ZelModifierKey modifierKey, bool fireRegardlessOfPosition,
-                                                   void (*callback)(void *, ZelPoint2d), void *context,
-                                                   double screenX, double screenY) {
+                                                   void (*callback)(void *, ZelPoint2d), void *context, double screenX,
+                                                   double screenY) {
   if (!event || !callback)
     return;
   if (auto position = eventPosition(*event, asWindow(window), modifierKey, fireRegardlessOfPosition, screenX, screenY))

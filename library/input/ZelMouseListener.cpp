@@ -238,9 +238,8 @@ extern "C" void ZelMouse_startListeningForDragsWithCallback(ZelMouse mouse, ZelM
                         modifierKey, fireRegardlessOfPosition);
 }
 
-extern "C" void ZelMouse_startListeningForDrags(ZelMouse mouse, ZelMousePositionTrigger dragged,
-                                                ZelMouseButton button, ZelWindowReference window,
-                                                ZelModifierKey modifierKey) {
+extern "C" void ZelMouse_startListeningForDrags(ZelMouse mouse, ZelMousePositionTrigger dragged, ZelMouseButton button,
+                                                ZelWindowReference window, ZelModifierKey modifierKey) {
   listenForButtonEvents(mouse, ZelGuiMouseEvent::Type::Dragged, plain(dragged), button, window, modifierKey, true);
 }
 
@@ -286,15 +285,14 @@ extern "C" void ZelMouse_startListeningForClicks(ZelMouse mouse, ZelMousePositio
       ZelPoint2d position = outcome.position;
       bool counts = outcome.counts;
       ZelDispatchGroup_enter(mouse->clickGroup);
-      ZelDispatch_after(ZelGuiMouse_doubleClickInterval(), mouse->clickQueue,
-                        [mouse, count, chosen, position, counts] {
-                          if (mouse->pendingClickCount.load() == count) {
-                            if (counts)
-                              chosen(position);
-                            mouse->pendingClickCount = 0;
-                          }
-                          ZelDispatchGroup_leave(mouse->clickGroup);
-                        });
+      ZelDispatch_after(ZelGuiMouse_doubleClickInterval(), mouse->clickQueue, [mouse, count, chosen, position, counts] {
+        if (mouse->pendingClickCount.load() == count) {
+          if (counts)
+            chosen(position);
+          mouse->pendingClickCount = 0;
+        }
+        ZelDispatchGroup_leave(mouse->clickGroup);
+      });
     });
   });
 }
@@ -375,7 +373,7 @@ extern "C" void ZelMouse_stopListening(ZelMouse mouse) {
   }
   if (mouse->touchWindow) {
     mouse->touchWindow->view().removeTriggers(mouse->touchesMoved, mouse->zoomed, mouse->swipedLeft,
-                                             mouse->swipedRight);
+                                              mouse->swipedRight);
     mouse->touchWindow = nullptr;
     mouse->touchesMoved = nullptr;
     mouse->zoomed = nullptr;

@@ -102,14 +102,24 @@ ZelLayer ZelLayer_setAnchor(ZelLayer layer, ZelAnchor anchor, int64_t viewportWi
 
   ZelPoint3d offset{bounds.center.x, bounds.center.y, 0};
   switch (anchor & 3) {
-  case 0: offset.x += 0.5f * bounds.size.x; break;
-  case 2: offset.x += -0.5f * bounds.size.x; break;
-  default: break;
+  case 0:
+    offset.x += 0.5f * bounds.size.x;
+    break;
+  case 2:
+    offset.x += -0.5f * bounds.size.x;
+    break;
+  default:
+    break;
   }
   switch ((anchor >> 2) & 3) {
-  case 0: offset.y += -0.5f * bounds.size.y; break;
-  case 2: offset.y += 0.5f * bounds.size.y; break;
-  default: break;
+  case 0:
+    offset.y += -0.5f * bounds.size.y;
+    break;
+  case 2:
+    offset.y += 0.5f * bounds.size.y;
+    break;
+  default:
+    break;
   }
   ZelSceneObject_translate(child, offset);
 

@@ -95,9 +95,9 @@ float objectScale(ZelSceneObject layer) {
 // does not scale with the scene keep their corners: only their centre moves.
 void applyTransforms(ZelList_ZelSceneObject ancestors, ZelSceneObject layer, Point3 &center, Point3 *corners,
                      bool applyOwnTransform) {
-  const bool centreOnly = ZelSceneObject_isRealSize(layer) ||
-                          (ZelSceneObject_getType(layer) == ZelSceneObjectSubType_Text &&
-                           !ZelSceneObject_shouldTextScaleWithScene(layer));
+  const bool centreOnly =
+      ZelSceneObject_isRealSize(layer) ||
+      (ZelSceneObject_getType(layer) == ZelSceneObjectSubType_Text && !ZelSceneObject_shouldTextScaleWithScene(layer));
   auto carry = [&](const Matrix &m) {
     center = apply(m, center);
     if (corners && !centreOnly)
@@ -277,9 +277,9 @@ bool ZelRenderedLayers_getTransformedLayer2(ZelRenderedLayers rl, const float wo
         rotation = ZelTransform_getEuler(decomposed).z;
       }
       const float wrap = ZelSceneObject_getTextWrapWidth(layer);
-      const ZelPoint2d size = ZelRenderedLayers_getTextSize(rl, ZelSceneObject_getText(layer), scales, true,
-                                                            verticalScale, rotation, wrap,
-                                                            ZelSceneObject_getTextFont(layer));
+      const ZelPoint2d size =
+          ZelRenderedLayers_getTextSize(rl, ZelSceneObject_getText(layer), scales, true, verticalScale, rotation, wrap,
+                                        ZelSceneObject_getTextFont(layer));
       const Dimensions d = dimensionsOf(rl);
       const float s = d.scale;
       const double viewport = scales ? ZelGraphicsWindowDefaultWidth * s : static_cast<double>(d.wide);
@@ -301,9 +301,8 @@ bool ZelRenderedLayers_getTransformedLayer2(ZelRenderedLayers rl, const float wo
   return true;
 }
 
-bool ZelRenderedLayers_getTransformedLayer(ZelRenderedLayers rl, ZelList_ZelSceneObject ancestors,
-                                           ZelSceneObject layer, ZelPoint2d *center, ZelPoint2d corners[4],
-                                           bool wholeTree) {
+bool ZelRenderedLayers_getTransformedLayer(ZelRenderedLayers rl, ZelList_ZelSceneObject ancestors, ZelSceneObject layer,
+                                           ZelPoint2d *center, ZelPoint2d corners[4], bool wholeTree) {
   if (corners)
     for (int i = 0; i < 4; ++i)
       corners[i] = ZelPoint2d{NAN, NAN};

@@ -160,8 +160,8 @@ std::unique_ptr<ZelTextLayout> ZelImageText_createLines(ZelText text, ZelFont fo
   textData->bounds = rectangleOf(box);
   textData->transformedBounds = rectangleOf(transformed);
   for (int i = 0; i < 4; ++i)
-    textData->transformedCorners[i] = ZelPoint2d{static_cast<float>(corners[i].x - transformed.x),
-                                                 static_cast<float>(corners[i].y - transformed.y)};
+    textData->transformedCorners[i] =
+        ZelPoint2d{static_cast<float>(corners[i].x - transformed.x), static_cast<float>(corners[i].y - transformed.y)};
   textData->lineCount = lineCount;
   for (uint32_t i = 0; i < lineCount; ++i)
     textData->lineBounds[i] = rectangleOf(transformBox(t, lineBoxes[i], nullptr));
@@ -357,14 +357,24 @@ uint32_t ZelImageTextData_getNearestCharToPoint(ZelImageTextData textData, ZelPo
     return 0;
   double x = point.x, y = point.y;
   switch (textData->anchor & 3) {
-  case 0: x -= textData->width / 2; break;
-  case 2: x += textData->width / 2; break;
-  default: break;
+  case 0:
+    x -= textData->width / 2;
+    break;
+  case 2:
+    x += textData->width / 2;
+    break;
+  default:
+    break;
   }
   switch ((textData->anchor >> 2) & 3) {
-  case 0: y += textData->height / 2; break;
-  case 2: y -= textData->height / 2; break;
-  default: break;
+  case 0:
+    y += textData->height / 2;
+    break;
+  case 2:
+    y -= textData->height / 2;
+    break;
+  default:
+    break;
   }
   if (textData->lineCount == 0 || !textData->lineCharacterCounts || !textData->lineBounds)
     return textData->characterCount;

@@ -23,24 +23,24 @@ extern "C" {
 
 // A heap-registered record; holders retain and release it (ZelRetain / ZelRelease).
 typedef struct ZelImageTextDataRecord {
-  double width;      // of the text's image: ceil(transformed text width) + 2, whole pixels
-  double height;     // likewise
-  double lineHeight; // the font's ascent + descent + leading
+  double width;                   // of the text's image: ceil(transformed text width) + 2, whole pixels
+  double height;                  // likewise
+  double lineHeight;              // the font's ascent + descent + leading
   ZelRectangle bounds;            // the laid-out lines before rotation and vertical scaling
   ZelRectangle transformedBounds; // bounding box of bounds under the text transform
   // The corners (x, y), (x + w, y), (x + w, y + h), (x, y + h) of bounds under the text
   // transform, each minus the transformed box's minimum corner (pixels, never converted).
   ZelPoint2d transformedCorners[4];
-  uint32_t lineCount;            // the layout's lines, plus one after a final "\n"
-  uint32_t *lineCharacterCounts; // UTF-16 units per line (0 for the line after a final "\n")
-  ZelRectangle *lineBounds;      // each line's box under the text transform
-  double *lineImageWidths;       // width of each line's ink (pixels, never converted)
-  double *lineImageLefts;        // x of each line's ink (pixels, never converted)
-  double *characterAdvances;     // advance of each UTF-16 unit within its line
-  uint32_t characterCount;       // the text's UTF-16 length
+  uint32_t lineCount;                         // the layout's lines, plus one after a final "\n"
+  uint32_t *lineCharacterCounts;              // UTF-16 units per line (0 for the line after a final "\n")
+  ZelRectangle *lineBounds;                   // each line's box under the text transform
+  double *lineImageWidths;                    // width of each line's ink (pixels, never converted)
+  double *lineImageLefts;                     // x of each line's ink (pixels, never converted)
+  double *characterAdvances;                  // advance of each UTF-16 unit within its line
+  uint32_t characterCount;                    // the text's UTF-16 length
   ZelHorizontalAlignment horizontalAlignment; // the font's
-  ZelAnchor anchor; // where the caller places the text; not set by the layout
-} *ZelImageTextData;
+  ZelAnchor anchor;                           // where the caller places the text; not set by the layout
+} * ZelImageTextData;
 
 // --- The record ---
 
@@ -85,8 +85,7 @@ uint32_t ZelImageTextData_getLineWithCharIndex(ZelImageTextData textData, uint32
 
 // The caret position before charIndex (clamped to the text's length), and its line in
 // *lineIndex (may be null).
-ZelPoint2d ZelImageTextData_getPositionForCharIndex(ZelImageTextData textData, uint32_t charIndex,
-                                                    uint32_t *lineIndex);
+ZelPoint2d ZelImageTextData_getPositionForCharIndex(ZelImageTextData textData, uint32_t charIndex, uint32_t *lineIndex);
 
 // The first index of line lineIndex; past the last line, the text's length.
 uint32_t ZelImageTextData_getCharIndexForLine(ZelImageTextData textData, uint32_t lineIndex);
@@ -100,8 +99,7 @@ ZelRectangle *ZelImageTextData_getRectsForHighlight(ZelImageTextData textData, u
 // The row from the caret at charIndex to its line's right edge: size (line width - caret x,
 // lineHeight), centred at y = 1.5 x lineHeight whatever the line; *charsToLineEnd (may be
 // null) gets the units from charIndex to the line's end.
-ZelRectangle ZelImageTextData_layoutRowAtIndex(ZelImageTextData textData, uint32_t charIndex,
-                                               uint32_t *charsToLineEnd);
+ZelRectangle ZelImageTextData_layoutRowAtIndex(ZelImageTextData textData, uint32_t charIndex, uint32_t *charsToLineEnd);
 
 // The index of the character nearest to point, given relative to the text's anchor point
 // (the record's anchor). Left of a line: its first index; right of it: its last character

@@ -164,8 +164,8 @@ ZelImage drawText(ZelText text, const ZelFont &font, float s, float v, float r, 
   const float boxBottom = record->bounds.center.y - 0.5f * record->bounds.size.y;
   for (std::size_t i = 0; i < layout->lines().size() && i < record->lineCount; ++i) {
     float x = -boxLeft;
-    const float slack =
-        record->bounds.size.x - static_cast<float>(record->lineImageWidths[i]) - static_cast<float>(record->lineImageLefts[i]);
+    const float slack = record->bounds.size.x - static_cast<float>(record->lineImageWidths[i]) -
+                        static_cast<float>(record->lineImageLefts[i]);
     if (font.alignment == ZelHorizontalAlignment_Right)
       x += slack;
     else if (font.alignment == ZelHorizontalAlignment_Center)

@@ -81,14 +81,38 @@ ZelPoint2d ZelSceneText_getAnchorOffsetForText(ZelText text, ZelFont font, ZelAn
   auto half = [](float a, float b) { return (a + b) / 2; };
   double x, y;
   switch (anchor & 15) {
-  case 0: x = c[0].x; y = -c[0].y; break;
-  case 1: x = half(c[0].x, c[1].x) + w / 2; y = -half(c[0].y, c[1].y); break;
-  case 2: x = c[1].x + w; y = -c[1].y; break;
-  case 4: x = half(c[0].x, c[3].x); y = -(half(c[0].y, c[3].y) + h / 2); break;
-  case 6: x = half(c[1].x, c[2].x) + w; y = -(half(c[1].y, c[2].y) + h / 2); break;
-  case 8: x = c[3].x; y = -(c[3].y + h); break;
-  case 9: x = half(c[2].x, c[3].x) + w / 2; y = -(half(c[2].y, c[3].y) + h); break;
-  default: x = c[2].x + w; y = -(c[2].y + h); break;
+  case 0:
+    x = c[0].x;
+    y = -c[0].y;
+    break;
+  case 1:
+    x = half(c[0].x, c[1].x) + w / 2;
+    y = -half(c[0].y, c[1].y);
+    break;
+  case 2:
+    x = c[1].x + w;
+    y = -c[1].y;
+    break;
+  case 4:
+    x = half(c[0].x, c[3].x);
+    y = -(half(c[0].y, c[3].y) + h / 2);
+    break;
+  case 6:
+    x = half(c[1].x, c[2].x) + w;
+    y = -(half(c[1].y, c[2].y) + h / 2);
+    break;
+  case 8:
+    x = c[3].x;
+    y = -(c[3].y + h);
+    break;
+  case 9:
+    x = half(c[2].x, c[3].x) + w / 2;
+    y = -(half(c[2].y, c[3].y) + h);
+    break;
+  default:
+    x = c[2].x + w;
+    y = -(c[2].y + h);
+    break;
   }
   return ZelPoint2d{static_cast<float>(x), static_cast<float>(y)};
 }

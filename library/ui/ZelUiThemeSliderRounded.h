@@ -47,14 +47,14 @@ extern const char *const ZelUiThemeSliderRounded__moduleDetails;
 // coordinates of the slider's group before it is anchored (the track's centre at the origin).
 struct ZelUiThemeSliderGeometry {
   ZelPoint2d trackSize, trackBorderSize;
-  float trackRoundness;              // the track's own; its border takes trackCornerRoundness
-  float trackProgress;               // the fraction of the track's length up to the handle's centre
-  float trackBorderProgress;         // the same point as a fraction of the border's length
+  float trackRoundness;      // the track's own; its border takes trackCornerRoundness
+  float trackProgress;       // the fraction of the track's length up to the handle's centre
+  float trackBorderProgress; // the same point as a fraction of the border's length
   ZelPoint2d handleSize, handleBorderSize;
-  float handleRoundness;             // the handle's own; its border takes handleCornerRoundness
+  float handleRoundness; // the handle's own; its border takes handleCornerRoundness
   ZelPoint2d handleCentre;
   ZelPoint2d spacerCentre, spacerSize; // the handle's whole sweep, reaching the margin below it
-  float labelTop;                    // y of the label's top edge (the label is centred in x)
+  float labelTop;                      // y of the label's top edge (the label is centred in x)
 
   // The box of the drawn parts other than the label: the track's border, the spacer and the
   // handle's border.

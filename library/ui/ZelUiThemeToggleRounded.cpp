@@ -164,8 +164,8 @@ extern "C" ZelUiTheme ZelUiTheme_makeToggleRounded(
     ZelColor checkboxBackgroundColorHovered, ZelColor checkboxBackgroundColorPressed,
     ZelColor checkboxBackgroundColorToggled, ZelColor checkboxBackgroundColorToggledAndHovered,
     ZelColor checkboxBorderColor, ZelColor checkboxBorderColorHovered, ZelColor checkboxBorderColorPressed,
-    ZelColor checkboxBorderColorToggled, ZelColor checkboxBorderColorToggledAndHovered,
-    ZelReal checkboxBorderThickness, ZelReal checkboxCornerRoundness, ZelReal marginBetweenCheckboxAndLabel) {
+    ZelColor checkboxBorderColorToggled, ZelColor checkboxBorderColorToggledAndHovered, ZelReal checkboxBorderThickness,
+    ZelReal checkboxCornerRoundness, ZelReal marginBetweenCheckboxAndLabel) {
   const V values{labelFont,
                  labelColor,
                  labelColorHovered,

@@ -34,8 +34,8 @@ ZelUiTheme ZelUiTheme_makeToggleRounded(
     ZelColor checkboxBackgroundColorHovered, ZelColor checkboxBackgroundColorPressed,
     ZelColor checkboxBackgroundColorToggled, ZelColor checkboxBackgroundColorToggledAndHovered,
     ZelColor checkboxBorderColor, ZelColor checkboxBorderColorHovered, ZelColor checkboxBorderColorPressed,
-    ZelColor checkboxBorderColorToggled, ZelColor checkboxBorderColorToggledAndHovered,
-    ZelReal checkboxBorderThickness, ZelReal checkboxCornerRoundness, ZelReal marginBetweenCheckboxAndLabel);
+    ZelColor checkboxBorderColorToggled, ZelColor checkboxBorderColorToggledAndHovered, ZelReal checkboxBorderThickness,
+    ZelReal checkboxCornerRoundness, ZelReal marginBetweenCheckboxAndLabel);
 
 extern const char *const ZelUiThemeToggleRounded__moduleDetails;
 
@@ -45,7 +45,7 @@ extern const char *const ZelUiThemeToggleRounded__moduleDetails;
 // What the toggle draws for one state, in the coordinates of its group (the checkbox's centre at
 // the origin), before the group is anchored. Every length is in composition units.
 struct ZelUiThemeToggleLayout {
-  float checkboxSide;      // of the border; the background is inset by the border's thickness
+  float checkboxSide;        // of the border; the background is inset by the border's thickness
   float backgroundRoundness; // the background's, so its corners follow the border's
   ZelColor checkboxBackgroundColor, checkboxBorderColor;
   bool hasCheckmark; // only when toggled
@@ -56,7 +56,7 @@ struct ZelUiThemeToggleLayout {
   // bounds don't change with the checkmark.
   ZelPoint2d spacerCentre, spacerSize;
   bool hasLabel;
-  ZelFont labelFont; // the theme's, its colour multiplied by the state's label colour; name borrowed
+  ZelFont labelFont;           // the theme's, its colour multiplied by the state's label colour; name borrowed
   ZelPoint2d labelTranslation; // of the label's left-centre point
   // The group's translation: the position, shifted so that the checkbox's left edge and the
   // label's right end lie symmetrically about it.

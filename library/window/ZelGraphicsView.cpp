@@ -47,8 +47,7 @@ void ZelGraphicsView::removeTriggers(TouchesTrigger touches, ZoomedTrigger zoome
   });
 }
 
-void ZelGraphicsView::fireTouches(const std::vector<ZelPoint2d> &normalised, double deviceWidth,
-                                  double deviceHeight) {
+void ZelGraphicsView::fireTouches(const std::vector<ZelPoint2d> &normalised, double deviceWidth, double deviceHeight) {
   if (deviceWidth <= 0)
     return;
   std::vector<ZelPoint2d> sorted = normalised;

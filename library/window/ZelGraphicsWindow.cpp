@@ -56,7 +56,8 @@ ZelGraphicsWindowRecorderMaker &recorderMaker() {
   return maker;
 }
 
-std::shared_ptr<ZelAppMenuItem> makeItem(const char *title, int64_t tag, const char *key, std::function<void()> action) {
+std::shared_ptr<ZelAppMenuItem> makeItem(const char *title, int64_t tag, const char *key,
+                                         std::function<void()> action) {
   auto item = std::make_shared<ZelAppMenuItem>();
   item->title = title;
   item->tag = tag;
@@ -134,7 +135,8 @@ void ZelGraphicsWindow_setRecorderMaker(ZelGraphicsWindowRecorderMaker maker) {
   recorderMaker() = std::move(maker);
 }
 
-ZelGraphicsWindow::ZelGraphicsWindow(ZelWindowOpenGlInitCallback init, ZelWindowOpenGlUpdateBackingCallback updateBacking,
+ZelGraphicsWindow::ZelGraphicsWindow(ZelWindowOpenGlInitCallback init,
+                                     ZelWindowOpenGlUpdateBackingCallback updateBacking,
                                      ZelWindowOpenGlResizeCallback resize, ZelWindowOpenGlDrawCallback draw,
                                      void *userData)
     : m_initCallback(init), m_updateBackingCallback(updateBacking), m_resizeCallback(resize), m_drawCallback(draw),
@@ -684,8 +686,10 @@ bool ZelGraphicsWindow::dragged(int phase, const std::vector<std::string> &paths
     m_lastDragX = globalX;
     m_lastDragY = globalY;
   }
-  ZelTriggerSet<ZelDragEvent> &set =
-      phase == 0 ? m_dragEntered : phase == 1 ? m_dragMovedTo : phase == 2 ? m_dragCompleted : m_dragExited;
+  ZelTriggerSet<ZelDragEvent> &set = phase == 0   ? m_dragEntered
+                                     : phase == 1 ? m_dragMovedTo
+                                     : phase == 2 ? m_dragCompleted
+                                                  : m_dragExited;
   // The four sets change together, so one with no trigger stands for all.
   if (files.empty() || set.size() == 0)
     return false;
@@ -698,8 +702,8 @@ bool ZelGraphicsWindow::dragged(int phase, const std::vector<std::string> &paths
   }
   // A window point, wherever the drag is: the position is not clipped to the content.
   ZelGuiRect content = m_gui->contentRect();
-  ZelPoint2d position = ZelMouse_convertWindowToZelCoordinates(this, nullptr, x - content.x,
-                                                               content.height - (y - content.y));
+  ZelPoint2d position =
+      ZelMouse_convertWindowToZelCoordinates(this, nullptr, x - content.x, content.height - (y - content.y));
   ZelDragEvent event = ZelDragEvent_make(urls, position);
   // Held while the set runs; the triggers retain what they keep.
   ZelRetain(urls);

@@ -59,8 +59,8 @@ extern const double ZelGraphicsWindow_fullScreenTransitionTimeout;
 
 #include "ZelDragEvent.h"
 #include "ZelGraphicsView.h"
-#include "ZelTriggerSet.h"
 #include "ZelGuiWindow.h"
+#include "ZelTriggerSet.h"
 
 #include <atomic>
 #include <functional>

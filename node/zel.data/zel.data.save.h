@@ -24,8 +24,7 @@ extern const char *zel_data_save__moduleDetails;
 // in a folder others can write to a link another user owns is not followed. New files get
 // mode 0666 under the umask, which is never changed. *done is set to whether the data was
 // written; failures are logged with the path.
-void zel_data_save__nodeEvent(ZelText url, ZelData saveData, bool saveDataEvent, ZelInteger overwriteUrl,
-                              bool *done);
+void zel_data_save__nodeEvent(ZelText url, ZelData saveData, bool saveDataEvent, ZelInteger overwriteUrl, bool *done);
 
 #ifdef __cplusplus
 }

@@ -34,7 +34,8 @@ void ZelGuiContentView::showPixels(const ZelGuiPixels &pixels, const ZelGuiRect 
     m_viewport = viewport;
     m_viewportSet = true;
   }
-  QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { update(); }, Qt::QueuedConnection);
 }
 
 ZelGuiRect ZelGuiContentView::viewport() const {

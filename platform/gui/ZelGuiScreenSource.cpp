@@ -70,7 +70,7 @@ std::map<std::string, Monitor> readMonitors() {
   const Window root = DefaultRootWindow(display);
   int count = 0;
   std::unique_ptr<XRRMonitorInfo, decltype(&XRRFreeMonitors)> list(XRRGetMonitors(display, root, True, &count),
-                                                                    XRRFreeMonitors);
+                                                                   XRRFreeMonitors);
   std::unique_ptr<XRRScreenResources, decltype(&XRRFreeScreenResources)> resources(
       XRRGetScreenResourcesCurrent(display, root), XRRFreeScreenResources);
   for (int i = 0; list && i < count; ++i) {

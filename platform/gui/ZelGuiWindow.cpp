@@ -9,12 +9,12 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QFileDialog>
 #include <QLayout>
-#include <QMessageBox>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPropertyAnimation>
@@ -275,7 +275,8 @@ public:
       return false;
     if (property->atom == XCB_ATOM_WM_NORMAL_HINTS) {
       // Re-applied after Qt's own write has been handled.
-      QMetaObject::invokeMethod(this, [this] { applyAspectHint(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this] { applyAspectHint(); }, Qt::QueuedConnection);
     } else if (property->atom == netWmState()) {
       bool fullScreen = ZelGuiX11::windowStateIsFullScreen(window);
       if (fullScreen != m_wmFullScreen) {
@@ -322,7 +323,8 @@ public:
 
 ZelGuiWindow::ZelGuiWindow(double contentWidth, double contentHeight, double minimumContent,
                            ZelGuiWindowHandlers handlers)
-    : m_private(std::make_unique<ZelGuiWindowPrivate>(contentWidth, contentHeight, minimumContent, std::move(handlers))) {}
+    : m_private(
+          std::make_unique<ZelGuiWindowPrivate>(contentWidth, contentHeight, minimumContent, std::move(handlers))) {}
 
 ZelGuiWindow::~ZelGuiWindow() = default;
 

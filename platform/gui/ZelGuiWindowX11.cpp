@@ -100,7 +100,8 @@ bool writeAspectHint(uint32_t window, uint32_t width, uint32_t height, uint32_t 
   xcb_connection_t *c = connection();
   if (!c || !window)
     return false;
-  std::vector<uint32_t> hints = readCardinals(c, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, hintFieldCount);
+  std::vector<uint32_t> hints =
+      readCardinals(c, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, hintFieldCount);
   hints.resize(hintFieldCount, 0);
   if (width && height) {
     hints[fieldFlags] |= hintPAspect | hintPBaseSize;
@@ -122,7 +123,8 @@ bool readAspectHint(uint32_t window, uint32_t *width, uint32_t *height, uint32_t
   xcb_connection_t *c = connection();
   if (!c || !window)
     return false;
-  std::vector<uint32_t> hints = readCardinals(c, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, hintFieldCount);
+  std::vector<uint32_t> hints =
+      readCardinals(c, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, hintFieldCount);
   if (hints.size() < hintFieldCount || !(hints[fieldFlags] & hintPAspect))
     return false;
   if (width)

@@ -54,7 +54,7 @@ int registerPointer(const void *pointer, Registration registration, const char *
   return 0;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int ZelRegisterF(const void *pointer, void (*deallocate)(void *), const char *file, unsigned int line,
                             const char *, const char *variableName) {

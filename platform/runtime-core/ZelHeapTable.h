@@ -41,6 +41,6 @@ private:
   void grow();
 
   std::unique_ptr<Slot[]> m_slots;
-  size_t m_capacity = 0;  // a power of two, or 0 before the first insert
+  size_t m_capacity = 0; // a power of two, or 0 before the first insert
   size_t m_size = 0;
 };

@@ -18,10 +18,10 @@
 #include <limits.h>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {

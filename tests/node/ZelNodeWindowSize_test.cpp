@@ -10,7 +10,6 @@
 
 #include <cstring>
 
-
 namespace {
 
 TEST(NodeWindowSizeTest, appendsASizePropertyToACopy) {

@@ -299,9 +299,9 @@ ZelImage ZelImage_makeFromBufferWithStride(const void *pixels, unsigned int form
   const unsigned int internalFormat = ZelImageColorDepth_getGlInternalFormat(format, colorDepth);
   unsigned int texture = 0;
   ZelGlContext_perform([&](ZelGlContext context) {
-    texture = ZelGlTexturePool_use(context, ZelGlTexturePool_Allocate, GL_TEXTURE_2D, internalFormat,
-                                   ZelImageSize_poolSide(pixelsWide), ZelImageSize_poolSide(pixelsHigh), format,
-                                   nullptr);
+    texture =
+        ZelGlTexturePool_use(context, ZelGlTexturePool_Allocate, GL_TEXTURE_2D, internalFormat,
+                             ZelImageSize_poolSide(pixelsWide), ZelImageSize_poolSide(pixelsHigh), format, nullptr);
     if (!texture)
       return;
     if (layout.alignment != 4)
@@ -323,8 +323,8 @@ ZelImage ZelImage_makeFromBufferWithStride(const void *pixels, unsigned int form
 
   ZelImage image = makeRecord(texture, internalFormat, pixelsWide, pixelsHigh, nullptr, nullptr);
   if (!image) {
-    ZelGlTexturePool_disuse(ZelGlTexturePool_Allocate, GL_TEXTURE_2D, internalFormat,
-                            ZelImageSize_poolSide(pixelsWide), ZelImageSize_poolSide(pixelsHigh), texture);
+    ZelGlTexturePool_disuse(ZelGlTexturePool_Allocate, GL_TEXTURE_2D, internalFormat, ZelImageSize_poolSide(pixelsWide),
+                            ZelImageSize_poolSide(pixelsHigh), texture);
     return nullptr;
   }
   image->cpu->initialize();

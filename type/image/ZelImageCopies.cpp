@@ -89,9 +89,9 @@ ZelImage ZelImage_makeCopy(ZelImage image, bool flip, unsigned long forcePixelsW
   ZelHeld<ZelShader> shader(made);
   if (forceAlpha)
     ZelShader_setTransparent(shader.get(), true);
-  ZelImage copy = ZelImageRenderer_render(
-      shader.get(), forcePixelsWide ? forcePixelsWide : image->pixelsWide,
-      forcePixelsHigh ? forcePixelsHigh : image->pixelsHigh, ZelImage_getColorDepth(image));
+  ZelImage copy =
+      ZelImageRenderer_render(shader.get(), forcePixelsWide ? forcePixelsWide : image->pixelsWide,
+                              forcePixelsHigh ? forcePixelsHigh : image->pixelsHigh, ZelImage_getColorDepth(image));
   if (copy)
     copy->scaleFactor = image->scaleFactor;
   return copy;

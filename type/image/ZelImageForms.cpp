@@ -1,5 +1,5 @@
-#include "ZelImageCopies.h"
 #include "ZelImageForms.h"
+#include "ZelImageCopies.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -236,8 +236,7 @@ ZelImage receive(const InterprocessForm &form, unsigned long askedWide, unsigned
     ZelShader shader = ZelShader_makeGlTextureRectangleShader(wrapper, 1);
     ZelShader_retain(shader);
     result = ZelImageRenderer_render(shader, askedWide ? askedWide : form.pixelsWide,
-                                     askedHigh ? askedHigh : form.pixelsHigh,
-                                     ZelImage_getColorDepth(wrapper));
+                                     askedHigh ? askedHigh : form.pixelsHigh, ZelImage_getColorDepth(wrapper));
     ZelShader_release(shader);
     ZelImage_release(wrapper);
   });
@@ -394,8 +393,8 @@ bool ZelImage_resolveInterprocessJsonUsingClientTexture(json_object *json, unsig
     } else {
       ZelShader_resetContext(context);
       glBindTexture(GL_TEXTURE_RECTANGLE, texture);
-      glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA8, ZelImageSize_glSide(pixelsWide),
-                   ZelImageSize_glSide(pixelsHigh), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+      glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA8, ZelImageSize_glSide(pixelsWide), ZelImageSize_glSide(pixelsHigh),
+                   0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
       glBindTexture(GL_TEXTURE_RECTANGLE, 0);
       GLint previousFramebuffer = 0;
       glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
@@ -438,8 +437,7 @@ bool ZelImage_resolveInterprocessJsonOntoFramebuffer(json_object *json, ZelGlCon
 
 void ZelImage_IOSurfaceTextureFree(ZelGlTextureRecord texture) {
   ZelGlTexturePool_disuse(ZelGlTexturePool_Surface, texture.target, texture.internalFormat,
-                          ZelImageSize_poolSide(texture.width), ZelImageSize_poolSide(texture.height),
-                          texture.name);
+                          ZelImageSize_poolSide(texture.width), ZelImageSize_poolSide(texture.height), texture.name);
 }
 
 } // extern "C"

@@ -53,8 +53,8 @@ ZelLayer ZelLayer_make(ZelText name, ZelImage image, ZelPoint2d center, ZelReal 
 ZelLayer ZelLayer_makeWithTransform(ZelText name, ZelImage image, ZelReal alpha, ZelTransform2d transform) {
   if (!image)
     return nullptr;
-  ZelLayer layer = ZelSceneObject_makeImage(image, at(transform.translation), aboutZ(transform.rotation * 180 / M_PI),
-                                            2, 0, alpha);
+  ZelLayer layer =
+      ZelSceneObject_makeImage(image, at(transform.translation), aboutZ(transform.rotation * 180 / M_PI), 2, 0, alpha);
   ZelSceneObject_setScale(layer, ZelPoint3d{transform.scale.x, transform.scale.y, 1});
   return named(layer, name);
 }
@@ -69,27 +69,26 @@ ZelLayer ZelLayer_makeRealSize(ZelText name, ZelImage image, ZelPoint2d center, 
 
 ZelLayer ZelLayer_makeColor(ZelText name, ZelColor color, ZelPoint2d center, ZelReal rotation, ZelReal width,
                             ZelReal height) {
-  return named(ZelSceneObject_makeQuad(ZelShader_makeUnlitColorShader(color), at(center), aboutZ(rotation), width,
-                                       height),
-               name);
+  return named(
+      ZelSceneObject_makeQuad(ZelShader_makeUnlitColorShader(color), at(center), aboutZ(rotation), width, height),
+      name);
 }
 
 ZelLayer ZelLayer_makeOval(ZelText name, ZelColor color, ZelPoint2d center, ZelReal rotation, ZelReal width,
                            ZelReal height, ZelReal sharpness) {
-  return named(ZelSceneObject_makeQuad(ZelShader_makeUnlitCircleShader(color, sharpness), at(center),
-                                       aboutZ(rotation), 2 * width, 2 * height),
+  return named(ZelSceneObject_makeQuad(ZelShader_makeUnlitCircleShader(color, sharpness), at(center), aboutZ(rotation),
+                                       2 * width, 2 * height),
                name);
 }
 
 ZelLayer ZelLayer_makeCheckmark(ZelText name, ZelColor fillColor, ZelColor outlineColor, ZelReal outlineThickness,
                                 ZelPoint2d center, ZelReal rotation, ZelReal width, ZelReal height) {
-  ZelShader shader =
-      ZelShader_makeUnlitCheckmarkShader(fillColor, outlineColor, static_cast<float>(outlineThickness));
+  ZelShader shader = ZelShader_makeUnlitCheckmarkShader(fillColor, outlineColor, static_cast<float>(outlineThickness));
   return named(ZelSceneObject_makeQuad(shader, at(center), aboutZ(rotation), width, height), name);
 }
 
-ZelLayer ZelLayer_makeRoundedRectangle(ZelText name, ZelColor color, ZelPoint2d center, ZelReal rotation,
-                                       ZelReal width, ZelReal height, ZelReal sharpness, ZelReal roundness) {
+ZelLayer ZelLayer_makeRoundedRectangle(ZelText name, ZelColor color, ZelPoint2d center, ZelReal rotation, ZelReal width,
+                                       ZelReal height, ZelReal sharpness, ZelReal roundness) {
   ZelShader shader = ZelShader_makeUnlitRoundedRectangleShader(color, sharpness, roundness, width / height);
   return named(ZelSceneObject_makeQuad(shader, at(center), aboutZ(rotation), 2 * width, 2 * height), name);
 }
@@ -102,9 +101,9 @@ ZelLayer ZelLayer_makeLinearGradient(ZelText name, ZelList_ZelColor colors, ZelP
   return named(ZelSceneObject_makeQuad(shader, at(center), aboutZ(rotation), width, height), name);
 }
 
-ZelLayer ZelLayer_makeRadialGradient(ZelText name, ZelList_ZelColor colors, ZelPoint2d gradientCenter,
-                                     ZelReal radius, ZelPoint2d center, ZelReal rotation, ZelReal width,
-                                     ZelReal height, ZelReal noiseAmount) {
+ZelLayer ZelLayer_makeRadialGradient(ZelText name, ZelList_ZelColor colors, ZelPoint2d gradientCenter, ZelReal radius,
+                                     ZelPoint2d center, ZelReal rotation, ZelReal width, ZelReal height,
+                                     ZelReal noiseAmount) {
   ZelShader shader = ZelShader_makeRadialGradientShader();
   ZelShader_setRadialGradientShaderValues(shader, colors, gradientCenter, radius, width, height, noiseAmount);
   return named(ZelSceneObject_makeQuad(shader, at(center), aboutZ(rotation), width, height), name);

@@ -62,14 +62,14 @@ ZelLayer ZelLayer_makeOval(ZelText name, ZelColor color, ZelPoint2d center, ZelR
                            ZelReal height, ZelReal sharpness);
 ZelLayer ZelLayer_makeCheckmark(ZelText name, ZelColor fillColor, ZelColor outlineColor, ZelReal outlineThickness,
                                 ZelPoint2d center, ZelReal rotation, ZelReal width, ZelReal height);
-ZelLayer ZelLayer_makeRoundedRectangle(ZelText name, ZelColor color, ZelPoint2d center, ZelReal rotation,
-                                       ZelReal width, ZelReal height, ZelReal sharpness, ZelReal roundness);
+ZelLayer ZelLayer_makeRoundedRectangle(ZelText name, ZelColor color, ZelPoint2d center, ZelReal rotation, ZelReal width,
+                                       ZelReal height, ZelReal sharpness, ZelReal roundness);
 ZelLayer ZelLayer_makeLinearGradient(ZelText name, ZelList_ZelColor colors, ZelPoint2d start, ZelPoint2d end,
                                      ZelPoint2d center, ZelReal rotation, ZelReal width, ZelReal height,
                                      ZelReal noiseAmount);
-ZelLayer ZelLayer_makeRadialGradient(ZelText name, ZelList_ZelColor colors, ZelPoint2d gradientCenter,
-                                     ZelReal radius, ZelPoint2d center, ZelReal rotation, ZelReal width,
-                                     ZelReal height, ZelReal noiseAmount);
+ZelLayer ZelLayer_makeRadialGradient(ZelText name, ZelList_ZelColor colors, ZelPoint2d gradientCenter, ZelReal radius,
+                                     ZelPoint2d center, ZelReal rotation, ZelReal width, ZelReal height,
+                                     ZelReal noiseAmount);
 
 // A group of the layers in order (later ones drawn on top), each retained by the group's own
 // child list; the given list is not kept.

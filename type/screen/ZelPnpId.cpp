@@ -1,8 +1,8 @@
 #include "ZelPnpId.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstdio>
+#include <iterator>
 
 #include "ZelText.h"
 #include "ZelTypeFamily.h"
@@ -50,8 +50,8 @@ static_assert(isValidTable(), "the Plug and Play id table has a malformed, repea
 } // namespace
 
 extern "C" char *ZelPnpId_getString(uint16_t code) {
-  const char letters[3] = {static_cast<char>(0x40 + ((code >> 10) & 0x1f)), static_cast<char>(0x40 + ((code >> 5) & 0x1f)),
-                           static_cast<char>(0x40 + (code & 0x1f))};
+  const char letters[3] = {static_cast<char>(0x40 + ((code >> 10) & 0x1f)),
+                           static_cast<char>(0x40 + ((code >> 5) & 0x1f)), static_cast<char>(0x40 + (code & 0x1f))};
   const Row *found = std::lower_bound(std::begin(rows), std::end(rows), letters,
                                       [](const Row &row, const char *key) { return lettersLess(row.letters, key); });
   if (found != std::end(rows) && std::equal(letters, letters + 3, found->letters))

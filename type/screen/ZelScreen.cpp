@@ -5,9 +5,10 @@
 #include "ZelInteger.h"
 #include "ZelTypeFamily.h"
 
-ZEL_MODULE_DETAILS(ZelScreen, R"({ "title" : "Screen", "description" : "Information about a display screen.", )"
-                              R"("keywords" : [ ], "version" : "1.0.0", "dependencies" : [ "ZelBoolean", "ZelInteger", )"
-                              R"("ZelPoint2d", "ZelScreenCommon", "ZelText" ] })");
+ZEL_MODULE_DETAILS(ZelScreen,
+                   R"({ "title" : "Screen", "description" : "Information about a display screen.", )"
+                   R"("keywords" : [ ], "version" : "1.0.0", "dependencies" : [ "ZelBoolean", "ZelInteger", )"
+                   R"("ZelPoint2d", "ZelScreenCommon", "ZelText" ] })");
 
 namespace {
 

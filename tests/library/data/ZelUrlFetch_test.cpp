@@ -137,9 +137,7 @@ TEST_F(FetchFileTest, readsLocalFilesWhole) {
 // before anything is read (the file is sparse: it takes no disk space).
 TEST_F(FetchFileTest, aFileLongerThanTheLengthCanCountIsRefusedUnread) {
   std::string path = m_folder + "/huge";
-  {
-    std::ofstream(path, std::ios::binary);
-  }
+  { std::ofstream(path, std::ios::binary); }
   ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(UINT32_MAX) + 1), 0);
   testing::internal::CaptureStderr();
   EXPECT_FALSE(fetch(path).ok);

@@ -146,13 +146,13 @@ TEST(MouseClicks, ClicksAreCountedByTimeDistanceAndButton) {
   };
   const double interval = 0.4, distance = 5;
   const std::vector<std::vector<Press>> sequences = {
-      {{0, 0, 10, 10, 1}},                                                 // single
-      {{0, 0, 10, 10, 1}, {0, 0.2, 10, 10, 2}},                            // double
-      {{0, 0, 10, 10, 1}, {0, 0.2, 11, 10, 2}, {0, 0.4, 10, 12, 3}},       // triple
+      {{0, 0, 10, 10, 1}},                                                                // single
+      {{0, 0, 10, 10, 1}, {0, 0.2, 10, 10, 2}},                                           // double
+      {{0, 0, 10, 10, 1}, {0, 0.2, 11, 10, 2}, {0, 0.4, 10, 12, 3}},                      // triple
       {{0, 0, 10, 10, 1}, {0, 0.2, 10, 10, 2}, {0, 0.4, 10, 10, 3}, {0, 0.5, 10, 10, 4}}, // fourth
-      {{0, 0, 10, 10, 1}, {0, 0.5, 10, 10, 1}},                            // slow second click
-      {{0, 0, 10, 10, 1}, {0, 0.1, 30, 10, 1}},                            // moved second click
-      {{0, 0, 10, 10, 1}, {1, 0.1, 10, 10, 1}},                            // other button
+      {{0, 0, 10, 10, 1}, {0, 0.5, 10, 10, 1}},                                           // slow second click
+      {{0, 0, 10, 10, 1}, {0, 0.1, 30, 10, 1}},                                           // moved second click
+      {{0, 0, 10, 10, 1}, {1, 0.1, 10, 10, 1}},                                           // other button
   };
   for (const auto &sequence : sequences) {
     ZelGuiClickCounter counter;
@@ -242,8 +242,7 @@ TEST_F(Mouse, ScrollsArriveNegatedInXAndEmptyOnesAreDropped) {
   ZelGuiRect content = window->gui().contentRect();
   QPointF global(content.x + 10, content.y + 10);
   for (QPoint angle : {QPoint(360, 0), QPoint(0, 0), QPoint(0, 120)}) {
-    QWheelEvent wheel(QPointF(10, 10), global, QPoint(), angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                      false);
+    QWheelEvent wheel(QPointF(10, 10), global, QPoint(), angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(qwindow(), &wheel);
   }
   ASSERT_EQ(positions.size(), 2u);

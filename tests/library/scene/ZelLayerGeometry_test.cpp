@@ -1,5 +1,5 @@
-#include "ZelLayerGeometry.h"
 #include "ZelLayer.h"
+#include "ZelLayerGeometry.h"
 #include "ZelSceneText.h"
 #include "ZelTestSupport.h"
 #include "ZelTextTestSupport.h"

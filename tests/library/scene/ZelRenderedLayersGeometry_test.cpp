@@ -1,6 +1,6 @@
-#include "ZelRenderedLayersGeometry.h"
 #include "ZelLayer.h"
 #include "ZelLayerGeometry.h"
+#include "ZelRenderedLayersGeometry.h"
 #include "ZelSceneText.h"
 #include "ZelTestSupport.h"
 #include "ZelTextTestSupport.h"
@@ -133,8 +133,13 @@ TEST(ZelRenderedLayersHitTest, InteractionsInALayerThroughAWindow) {
     bool any, pressed, released, clicked;
   } cases[] = {
       {"a press then a release inside",
-       {interaction(0.1f, 0.05f, true, ZelInteractionType_Press), interaction(0.1f, 0.05f, false, ZelInteractionType_Release)},
-       2, true, true, true, false},
+       {interaction(0.1f, 0.05f, true, ZelInteractionType_Press),
+        interaction(0.1f, 0.05f, false, ZelInteractionType_Release)},
+       2,
+       true,
+       true,
+       true,
+       false},
       {"a click inside", {interaction(0, 0, false, ZelInteractionType_Click)}, 1, true, false, false, true},
       {"a click outside", {interaction(0.5f, 0, false, ZelInteractionType_Click)}, 1, false, false, false, false},
       {"no interactions", {}, 0, false, false, false, false},

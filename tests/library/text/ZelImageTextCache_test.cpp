@@ -1,6 +1,6 @@
-#include "ZelImageTextCache.h"
 #include "ZelGlTestSupport.h"
 #include "ZelImageText.h"
+#include "ZelImageTextCache.h"
 #include "ZelTextTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -116,7 +116,8 @@ TEST_F(ZelImageTextCacheTest, ImageIsTheLayoutsSizeWithInkWhereTheCornersSay) {
   EXPECT_NEAR(ink.top, top - 1 - (m.ascent - 0.725 * 24), 1.5);
   EXPECT_GE(ink.bottom, top - corners[2].y - 1);
   // Premultiplied white: colour equals alpha.
-  const ZelTestPixel p = ZelTest_pixel(image, static_cast<unsigned long>(ink.left + 1), static_cast<unsigned long>(ink.top - 3));
+  const ZelTestPixel p =
+      ZelTest_pixel(image, static_cast<unsigned long>(ink.left + 1), static_cast<unsigned long>(ink.top - 3));
   EXPECT_EQ(p.r, p.a);
 }
 
@@ -165,8 +166,11 @@ TEST_F(ZelImageTextCacheTest, EveryPartOfTheKeyMakesADifferentImage) {
     return f;
   };
   const Variant variants[] = {
-      {"name", with([](ZelFont &f) { static const ZelText helvetica = heapText("Helvetica");
-                    f.fontName = helvetica; }), 1, 1, 0, INFINITY},
+      {"name", with([](ZelFont &f) {
+         static const ZelText helvetica = heapText("Helvetica");
+         f.fontName = helvetica;
+       }),
+       1, 1, 0, INFINITY},
       {"point size", with([](ZelFont &f) { f.pointSize = 24.000001; }), 1, 1, 0, INFINITY},
       {"underline", with([](ZelFont &f) { f.underline = true; }), 1, 1, 0, INFINITY},
       {"colour", with([](ZelFont &f) { f.color.g = 0.5f; }), 1, 1, 0, INFINITY},

@@ -129,8 +129,8 @@ TEST(ZelImageTextQueries, NearestCharacterToAPoint) {
     ZelAnchor anchor;
     uint32_t index;
   } cases[] = {
-      {-14, 5, 5, 1},    {100, 5, 5, 2},  {100, -30, 5, 5}, {-100, -30, 5, 3},
-      {-100, 500, 5, 0}, {6, -15, 0, 1},  {-4, 5, 5, 2},    {-100, 5, 5, 0},
+      {-14, 5, 5, 1},    {100, 5, 5, 2}, {100, -30, 5, 5}, {-100, -30, 5, 3},
+      {-100, 500, 5, 0}, {6, -15, 0, 1}, {-4, 5, 5, 2},    {-100, 5, 5, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << " anchor " << c.anchor);
@@ -255,8 +255,8 @@ TEST(ZelImageTextLayout, BreaksTwoLinesAtAWidth) {
   EXPECT_EQ(d->lineCharacterCounts[0], 9u); // "Click to "
   EXPECT_EQ(d->lineCharacterCounts[1], 10u);
   EXPECT_NEAR(d->bounds.size.y, 2 * d->lineHeight, 1e-3);
-  expectPoint(ZelImageTextData_getPositionForCharIndex(d, 9, nullptr),
-              ZelImageTextData_getPositionForLineIndex(d, 1).x, ZelImageTextData_getPositionForLineIndex(d, 1).y);
+  expectPoint(ZelImageTextData_getPositionForCharIndex(d, 9, nullptr), ZelImageTextData_getPositionForLineIndex(d, 1).x,
+              ZelImageTextData_getPositionForLineIndex(d, 1).y);
 
   uint32_t count = 0;
   ZelRectangle *rects = ZelImageTextData_getRectsForHighlight(d, 6, 6, &count);

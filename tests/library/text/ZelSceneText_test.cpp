@@ -1,5 +1,5 @@
-#include "ZelSceneText.h"
 #include "ZelImageText.h"
+#include "ZelSceneText.h"
 #include "ZelTextTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +22,9 @@ struct QuadCase {
 
 TEST(ZelSceneText, QuadIsShiftedSoTheAnchorLiesAtTheOrigin) {
   const QuadCase cases[] = {
-      {0, 0, -1, 0},       {1, -0.5f, -1, 1},  {2, -1, -1, 2},       {4, 0, -0.5f, 4},    {5, -0.5f, -0.5f, 5},
-      {6, -1, -0.5f, 6},   {8, 0, 0, 8},       {9, -0.5f, 0, 9},     {10, -1, 0, 10},
-      {3, -0.5f, -1, 1}, // horizontal 3 counts as center
+      {0, 0, -1, 0},         {1, -0.5f, -1, 1}, {2, -1, -1, 2}, {4, 0, -0.5f, 4},
+      {5, -0.5f, -0.5f, 5},  {6, -1, -0.5f, 6}, {8, 0, 0, 8},   {9, -0.5f, 0, 9},
+      {10, -1, 0, 10},       {3, -0.5f, -1, 1}, // horizontal 3 counts as center
       {13, -0.5f, -0.5f, 5},
   };
   for (const QuadCase &c : cases) {

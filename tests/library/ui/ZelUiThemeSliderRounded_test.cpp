@@ -205,11 +205,11 @@ TEST(SliderTheme, HitTestFollowsTheAnchor) {
     ZelAnchor anchor;
     float x, y; // where the handle's centre is drawn, relative to the position
   } cases[] = {
-      {5, 0, 0},           // centre, centre
-      {0, 0.2775f, -0.04f}, // left, top
+      {5, 0, 0},             // centre, centre
+      {0, 0.2775f, -0.04f},  // left, top
       {10, -0.2775f, 0.04f}, // right, bottom
-      {4, 0.2775f, 0},      // left, centre
-      {1, 0, -0.04f},       // centre, top
+      {4, 0.2775f, 0},       // left, centre
+      {1, 0, -0.04f},        // centre, top
   };
   for (const Case &c : cases) {
     const ZelPoint2d shift = g.anchorShift(c.anchor);

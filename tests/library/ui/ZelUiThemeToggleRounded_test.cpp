@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "ZelApp.h"
 #include "ZelGuard.h"
+#include "ZelImageText.h"
 #include "ZelTestSupport.h"
 #include "ZelTextTestSupport.h"
-#include "ZelApp.h"
-#include "ZelImageText.h"
 #include "ZelUiThemeClasses.h"
 
 namespace {
@@ -150,17 +150,53 @@ TEST_F(ToggleTheme, ColoursByStatePressedFirst) {
     bool hovered, pressed, toggled;
     ZelColor background, border, label, checkmark, checkmarkBorder;
   } cases[] = {
-      {false, false, false, {0.4f, 0.4f, 0.4f, 1}, {0.46f, 0.46f, 0.46f, 1}, {0.7f, 0.7f, 0.7f, 0.7f}, {1, 1, 1, 0.9f},
+      {false,
+       false,
+       false,
+       {0.4f, 0.4f, 0.4f, 1},
+       {0.46f, 0.46f, 0.46f, 1},
+       {0.7f, 0.7f, 0.7f, 0.7f},
+       {1, 1, 1, 0.9f},
        {0, 0, 0, 0.5f}},
-      {true, false, false, {0.43f, 0.43f, 0.43f, 1}, {0.46f, 0.48f, 0.49f, 1}, {0.7f, 0.7f, 0.7f, 0.8f}, {1, 1, 1, 1},
+      {true,
+       false,
+       false,
+       {0.43f, 0.43f, 0.43f, 1},
+       {0.46f, 0.48f, 0.49f, 1},
+       {0.7f, 0.7f, 0.7f, 0.8f},
+       {1, 1, 1, 1},
        {0, 0, 0, 0.5f}},
-      {false, false, true, {0.4f, 0.6f, 0.8f, 1}, {0.46f, 0.64f, 0.82f, 1}, {0.7f, 0.7f, 0.7f, 0.8f}, {1, 1, 1, 0.9f},
+      {false,
+       false,
+       true,
+       {0.4f, 0.6f, 0.8f, 1},
+       {0.46f, 0.64f, 0.82f, 1},
+       {0.7f, 0.7f, 0.7f, 0.8f},
+       {1, 1, 1, 0.9f},
        {0, 0, 0, 0.5f}},
-      {true, false, true, {0.4f, 0.62f, 0.84f, 1}, {0.46f, 0.66f, 0.86f, 1}, {0.7f, 0.7f, 0.7f, 0.9f}, {1, 1, 1, 1},
+      {true,
+       false,
+       true,
+       {0.4f, 0.62f, 0.84f, 1},
+       {0.46f, 0.66f, 0.86f, 1},
+       {0.7f, 0.7f, 0.7f, 0.9f},
+       {1, 1, 1, 1},
        {0, 0, 0, 0.5f}},
-      {false, true, false, {0.4f, 0.5f, 0.6f, 1}, {0.46f, 0.55f, 0.64f, 1}, {0.7f, 0.7f, 0.7f, 0.9f}, {1, 1, 1, 0.9f},
+      {false,
+       true,
+       false,
+       {0.4f, 0.5f, 0.6f, 1},
+       {0.46f, 0.55f, 0.64f, 1},
+       {0.7f, 0.7f, 0.7f, 0.9f},
+       {1, 1, 1, 0.9f},
        {0, 0, 0, 1}},
-      {true, true, true, {0.4f, 0.5f, 0.6f, 1}, {0.46f, 0.55f, 0.64f, 1}, {0.7f, 0.7f, 0.7f, 0.9f}, {1, 1, 1, 0.9f},
+      {true,
+       true,
+       true,
+       {0.4f, 0.5f, 0.6f, 1},
+       {0.46f, 0.55f, 0.64f, 1},
+       {0.7f, 0.7f, 0.7f, 0.9f},
+       {1, 1, 1, 0.9f},
        {0, 0, 0, 1}},
   };
   for (const Case &c : cases) {

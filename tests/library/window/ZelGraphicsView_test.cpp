@@ -15,7 +15,8 @@ int touchCalls = 0;
 void recordTouches(ZelList_ZelPoint2d list) {
   ++touchCalls;
   ZelRetain(list);
-  touchesSeen.assign(ZelListGetData_ZelPoint2d(list), ZelListGetData_ZelPoint2d(list) + ZelListGetCount_ZelPoint2d(list));
+  touchesSeen.assign(ZelListGetData_ZelPoint2d(list),
+                     ZelListGetData_ZelPoint2d(list) + ZelListGetCount_ZelPoint2d(list));
   ZelRelease(list);
 }
 int otherTouchCalls = 0;

@@ -10,8 +10,8 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QUrl>
 #include <QMouseEvent>
+#include <QUrl>
 #include <QWidget>
 
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "ZelApp.h"
 #include "ZelHeap.h"
-#include "ZelTestSupport.h"
 #include "ZelRenderedLayers.h"
+#include "ZelTestSupport.h"
 #include "ZelWindow.h"
 #include "ZelWindowDescription.h"
 
@@ -157,7 +157,8 @@ TEST_F(WindowApi, AReferenceAnswersForTheWindow) {
   EXPECT_STREQ(summary, "Title: \u201cBrisquel\u201d");
   free(summary);
   EXPECT_FALSE(ZelWindowReference_isFullscreen(window));
-  EXPECT_EQ(ZelWindowReference_getNativeWindow(window), static_cast<ZelGraphicsWindow *>(window)->gui().topLevelWidget());
+  EXPECT_EQ(ZelWindowReference_getNativeWindow(window),
+            static_cast<ZelGraphicsWindow *>(window)->gui().topLevelWidget());
   onWorker([&] { ZelWindowOpenGl_close(window, nullptr, nullptr); });
   ZelRelease(window);
   EXPECT_TRUE(ZelTest_turnLoopUntil([&] { return !ZelWindowReference_isLive(window); }));

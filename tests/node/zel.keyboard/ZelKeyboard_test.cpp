@@ -240,8 +240,7 @@ TEST_F(Keyboard, usLayoutTypesTheCharactersTheTextEngineExpects) {
 
 TEST_F(Keyboard, modifierKeysAloneTypeNothing) {
   listenForTyping();
-  for (uint32_t evdev :
-       {KEY_LEFTSHIFT, KEY_LEFTCTRL, KEY_RIGHTCTRL, KEY_LEFTALT, KEY_LEFTMETA, KEY_CAPSLOCK})
+  for (uint32_t evdev : {KEY_LEFTSHIFT, KEY_LEFTCTRL, KEY_RIGHTCTRL, KEY_LEFTALT, KEY_LEFTMETA, KEY_CAPSLOCK})
     tap(evdev);
   EXPECT_TRUE(record.characters.empty());
 }

@@ -21,9 +21,15 @@ void record(char who, int value) {
   std::lock_guard<std::mutex> hold(callsLock);
   calls.emplace_back(who, value);
 }
-void f(int value) { record('f', value); }
-void g(int value) { record('g', value); }
-void h(int value) { record('h', value); }
+void f(int value) {
+  record('f', value);
+}
+void g(int value) {
+  record('g', value);
+}
+void h(int value) {
+  record('h', value);
+}
 
 std::vector<std::pair<char, int>> takeCalls() {
   std::lock_guard<std::mutex> hold(callsLock);
@@ -85,9 +91,7 @@ TEST(ZelTriggerSet, firesInAscendingOrderOfFunctionAddress) {
   set.fire(1);
   auto seen = takeCalls();
   ASSERT_EQ(seen.size(), 3u);
-  auto addressOf = [](char who) {
-    return reinterpret_cast<std::uintptr_t>(who == 'f' ? f : who == 'g' ? g : h);
-  };
+  auto addressOf = [](char who) { return reinterpret_cast<std::uintptr_t>(who == 'f' ? f : who == 'g' ? g : h); };
   EXPECT_LT(addressOf(seen[0].first), addressOf(seen[1].first));
   EXPECT_LT(addressOf(seen[1].first), addressOf(seen[2].first));
 }

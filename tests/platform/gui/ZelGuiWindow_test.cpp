@@ -165,9 +165,8 @@ TEST_F(GuiWindow, CursorKindsTable) {
     Qt::CursorShape shape;
   };
   const Case cases[] = {
-      {1, Qt::ArrowCursor},      {2, Qt::CrossCursor},        {3, Qt::OpenHandCursor},
-      {4, Qt::ClosedHandCursor}, {5, Qt::IBeamCursor},        {0, Qt::BitmapCursor},
-      {6, Qt::BitmapCursor},
+      {1, Qt::ArrowCursor}, {2, Qt::CrossCursor},  {3, Qt::OpenHandCursor}, {4, Qt::ClosedHandCursor},
+      {5, Qt::IBeamCursor}, {0, Qt::BitmapCursor}, {6, Qt::BitmapCursor},
   };
   for (const Case &c : cases) {
     window.setCursor(c.cursor);

@@ -161,7 +161,9 @@ TEST(ZelTextBackend, CountsUtf16Units) {
   // a, U+1F600, b in the default font, which has the emoji (no fallback font is looked for).
   ZelTextStyle style;
   style.pixelSize = 24;
-  auto layout = ZelTextLayout::make("a\xF0\x9F\x98\x80" "b", style, noWrap);
+  auto layout = ZelTextLayout::make("a\xF0\x9F\x98\x80"
+                                    "b",
+                                    style, noWrap);
   ASSERT_EQ(layout->lines().size(), 1u);
   EXPECT_EQ(layout->lines()[0].length, 4u);
   EXPECT_EQ(layout->length(), 4u);

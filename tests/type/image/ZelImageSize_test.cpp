@@ -76,8 +76,8 @@ TEST(ImageSize, sizesBeyondTheLargestTextureGiveNoImageWhereverTheyComeFrom) {
                         }),
                 nullptr);
     }
-    const std::string json = "{\"pixelsWide\":" + std::to_string(c.wide) +
-                             ",\"pixelsHigh\":" + std::to_string(c.high) + ",\"color\":{\"r\":1,\"g\":0,\"b\":0,\"a\":1}}";
+    const std::string json = "{\"pixelsWide\":" + std::to_string(c.wide) + ",\"pixelsHigh\":" + std::to_string(c.high) +
+                             ",\"color\":{\"r\":1,\"g\":0,\"b\":0,\"a\":1}}";
     EXPECT_EQ(capture(&log, [&] { return ZelImage_makeFromString(json.c_str()); }), nullptr);
   }
   ZelRelease(red);

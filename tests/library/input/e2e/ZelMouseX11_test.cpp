@@ -95,8 +95,7 @@ TEST_F(X11Mouse, AClickReachesAPressListenerWithItsPosition) {
 }
 
 TEST_F(X11Mouse, ModifiersAndButtonsFilterPresses) {
-  ZelMouse_startListeningForPresses(mouse, record, nullptr, ZelMouseButton_Right, window.get(),
-                                    ZelModifierKey_Command);
+  ZelMouse_startListeningForPresses(mouse, record, nullptr, ZelMouseButton_Right, window.get(), ZelModifierKey_Command);
   moveTo(300, 300);
   // Ctrl stands for Command.
   ASSERT_TRUE(xdotool("keydown ctrl click 3 keyup ctrl"));

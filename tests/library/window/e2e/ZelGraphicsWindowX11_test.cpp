@@ -16,10 +16,10 @@
 
 #include <array>
 #include <csignal>
-#include <cstring>
-#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -176,8 +176,8 @@ TEST_F(X11Window, ACloseRequestLeavesTheWindowOpen) {
   settle();
   EXPECT_TRUE(window->gui().isVisible());
   // Still mapped (the window manager may take a moment to map it in the first place).
-  EXPECT_TRUE(ZelTest_turnLoopUntil(
-      [&] { return run("xwininfo -id " + id()).find("IsViewable") != std::string::npos; }, 5));
+  EXPECT_TRUE(
+      ZelTest_turnLoopUntil([&] { return run("xwininfo -id " + id()).find("IsViewable") != std::string::npos; }, 5));
 }
 
 TEST_F(X11Window, WindowManagerFullScreenAndBack) {
