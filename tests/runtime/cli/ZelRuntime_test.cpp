@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -265,12 +266,33 @@ TEST(Program, HelpAndLicencesFromTheBuildTree) {
     EXPECT_NE(licenses.out.find(std::string("=== ") + package + " ==="), std::string::npos) << package;
 }
 
-TEST(Program, WithoutACompositionItFailsInsteadOfLooping) {
+// Started where it can't open its window (no composition linked, or no display to show the
+// composition's window on), the program says why and fails instead of looping.
+TEST(Program, WithoutACompositionOrADisplayItFailsInsteadOfLooping) {
+  if (!BRISQUEL_HAS_COMPOSITION) {
+    Outcome outcome = run({BRISQUEL_PROGRAM});
+    EXPECT_NE(outcome.status, 0);
+    EXPECT_NE(outcome.err.find("The composition couldn't be started because its entry point \"zelSetup\""),
+              std::string::npos)
+        << outcome.err;
+    return;
+  }
+  struct SavedVariable {
+    const char *name;
+    std::optional<std::string> value;
+  };
+  SavedVariable saved[] = {{"DISPLAY", {}}, {"WAYLAND_DISPLAY", {}}, {"QT_QPA_PLATFORM", {}}};
+  for (SavedVariable &v : saved) {
+    if (const char *value = getenv(v.name))
+      v.value = value;
+    unsetenv(v.name);
+  }
   Outcome outcome = run({BRISQUEL_PROGRAM});
-  EXPECT_NE(outcome.status, 0);
-  EXPECT_NE(outcome.err.find("The composition couldn't be started because its entry point \"zelSetup\""),
-            std::string::npos)
-      << outcome.err;
+  for (const SavedVariable &v : saved)
+    if (v.value)
+      setenv(v.name, v.value->c_str(), 1);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.err.find("brisquel: no display: DISPLAY is not set"), std::string::npos) << outcome.err;
 }
 
 TEST(RuntimeEntryPoints, WithoutARuntimeState) {
