@@ -113,6 +113,7 @@ private:
 struct Content {
   int x = 0;
   int y = 0;
+  std::string window;
 };
 
 std::optional<Content> findContent() {
@@ -141,7 +142,10 @@ std::optional<Content> findContent() {
   }
   if (width != contentWidth || height < contentHeight)
     return std::nullopt;
-  return Content{x, y + height - contentHeight};
+  std::string window = *id;
+  while (!window.empty() && (window.back() == '\n' || window.back() == ' '))
+    window.pop_back();
+  return Content{x, y + height - contentHeight, window};
 }
 
 class Application : public testing::Test {
@@ -187,7 +191,12 @@ protected:
   }
 
   static constexpr double fieldY[3] = {0.2, 0.1, 0.0};
+  // Keys go to the window with the X input focus; without a window manager nobody moves it,
+  // so the test gives it to the window it types into.
+  void focus(const std::string &window) { run("xdotool windowfocus --sync " + window + " 2>/dev/null"); }
+
   void typeIntoField(int index, const std::string &text) {
+    focus(content_.window);
     clickAt(0.3, fieldY[index]);
     key("ctrl+a BackSpace");
     if (!text.empty())
@@ -207,6 +216,14 @@ protected:
     if (!shown)
       return false;
     std::this_thread::sleep_for(800ms);
+    if (auto dialog = run("timeout 2 xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null | head -1")) {
+      std::string id = *dialog;
+      while (!id.empty() && (id.back() == '\n' || id.back() == ' '))
+        id.pop_back();
+      if (!id.empty())
+        focus(id);
+      std::this_thread::sleep_for(300ms);
+    }
     if (!name) {
       key("Escape");
     } else {
