@@ -177,7 +177,7 @@ TEST_F(X11Window, ACloseRequestLeavesTheWindowOpen) {
   EXPECT_TRUE(window->gui().isVisible());
   // Still mapped (the window manager may take a moment to map it in the first place).
   EXPECT_TRUE(
-      ZelTest_turnLoopUntil([&] { return run("xwininfo -id " + id()).find("IsViewable") != std::string::npos; }, 5));
+      ZelTest_turnLoopUntil([&] { return run("xwininfo -id " + id()).find("IsViewable") != std::string::npos; }, 20));
 }
 
 TEST_F(X11Window, WindowManagerFullScreenAndBack) {
