@@ -34,8 +34,9 @@ public:
     glGetIntegerv(GL_VIEWPORT, m_viewport);
   }
   ~ZelGlDrawScope() {
-    for (auto &cleanUp : std::ranges::reverse_view(m_cleanUps))
-      cleanUp();
+    // Newest first; plain reverse iterators, since clang 14 can't use libstdc++ 12's ranges.
+    for (auto cleanUp = m_cleanUps.rbegin(); cleanUp != m_cleanUps.rend(); ++cleanUp)
+      (*cleanUp)();
     for (GLuint attribute : m_attributes)
       glDisableVertexAttribArray(attribute);
     if (m_attachedTarget)

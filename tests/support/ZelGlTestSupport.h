@@ -30,8 +30,8 @@ inline ZelTestPixel ZelTest_pixel(ZelImage image, unsigned long x, unsigned long
 class ZelTestHolder {
 public:
   ~ZelTestHolder() {
-    for (const void *held : std::ranges::reverse_view(m_held))
-      ZelRelease(held);
+    for (auto held = m_held.rbegin(); held != m_held.rend(); ++held)
+      ZelRelease(*held);
   }
   template <class T> T keep(T value) {
     if (value) {
