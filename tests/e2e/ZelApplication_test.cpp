@@ -163,7 +163,7 @@ protected:
     std::optional<Content> content = findContent();
     ASSERT_TRUE(content) << "no 1024-wide window named Brisquel appeared\n" << program_->log();
     content_ = *content;
-    std::this_thread::sleep_for(500ms);
+    std::this_thread::sleep_for(2s);
   }
 
   void TearDown() override {
@@ -224,21 +224,35 @@ protected:
         focus(id);
       std::this_thread::sleep_for(300ms);
     }
-    if (!name) {
-      key("Escape");
-    } else {
-      if (!name->empty()) {
-        key("ctrl+a");
-        type(*name);
+    auto answer = [&] {
+      if (!name) {
+        key("Escape");
+      } else {
+        if (!name->empty()) {
+          key("ctrl+a");
+          type(*name);
+        }
+        key("Return");
       }
-      key("Return");
+    };
+    auto closed = [&] {
+      auto found = run("timeout 2 xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null");
+      return !found || found->empty();
+    };
+    answer();
+    if (waitFor(closed, 15s))
+      return true;
+    // A slow first start (the sanitizer builds) can lose the keys to the focus change: give the
+    // dialog the focus again and answer once more.
+    if (auto dialog = run("timeout 2 xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null | head -1")) {
+      std::string id = *dialog;
+      while (!id.empty() && (id.back() == '\n' || id.back() == ' '))
+        id.pop_back();
+      if (!id.empty())
+        focus(id);
     }
-    return waitFor(
-        [&] {
-          auto found = run("timeout 2 xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null");
-          return !found || found->empty();
-        },
-        30s);
+    answer();
+    return waitFor(closed, 30s);
   }
   bool save(const std::optional<std::string> &name = std::string()) { return useDialog(0.2, "Save", name); }
   bool open(const std::optional<std::string> &name) { return useDialog(-0.2, "Open", name); }
