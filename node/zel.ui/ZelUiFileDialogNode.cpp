@@ -4,6 +4,7 @@
 #include "ZelDispatch.h"
 #include "ZelGuard.h"
 #include "ZelGuiFileDialog.h"
+#include "ZelHeap.h"
 #include "ZelLog.h"
 #include "ZelUrl.h"
 #include "ZelWindowReference.h"
@@ -86,6 +87,19 @@ namespace {
 // Set while a composition stops: no dialog may be shown, and those open are rejected.
 std::atomic<bool> refusingDialogs{false};
 } // namespace
+
+ZelUiFileDialogNodeInstance *ZelUiFileDialogNode_makeInstance() {
+  auto *instance = static_cast<ZelUiFileDialogNodeInstance *>(calloc(1, sizeof(ZelUiFileDialogNodeInstance)));
+  ZelRegister(instance, free);
+  instance->renderedLayers = ZelRenderedLayers_makeEmpty();
+  ZelRetain(instance->renderedLayers);
+  return instance;
+}
+
+void ZelUiFileDialogNode_finiInstance(ZelUiFileDialogNodeInstance *instance) {
+  ZelRelease(instance->renderedLayers);
+  instance->renderedLayers = nullptr;
+}
 
 extern "C" void ZelUiFileDialogNode_cancelOpenDialogs(void) {
   // The flag is set before the rejection is queued, so a dialog whose showing runs on the

@@ -24,6 +24,16 @@ void ZelUiFileDialogNode_allowDialogs(void);
 #ifdef __cplusplus
 }
 
+// The instance both dialog nodes keep: the rendered layers that give the parent window.
+struct ZelUiFileDialogNodeInstance {
+  ZelRenderedLayers renderedLayers;
+};
+
+// A new instance (registered, not yet retained) holding empty rendered layers (retained).
+ZelUiFileDialogNodeInstance *ZelUiFileDialogNode_makeInstance();
+// Releases the instance's rendered layers.
+void ZelUiFileDialogNode_finiInstance(ZelUiFileDialogNodeInstance *instance);
+
 struct ZelUiFileDialogRequest {
   bool save = false;
   ZelText title = nullptr;

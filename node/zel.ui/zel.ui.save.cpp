@@ -11,25 +11,10 @@ const char *zel_ui_save__moduleDetails =
     "\"output\"],"
     "\"version\":\"1.0.0\",\"dependencies\":[\"AppKit.framework\",\"ZelApp\"]}";
 
-namespace {
-
-struct Instance {
-  ZelRenderedLayers renderedLayers;
-};
-
-void destroyInstance(void *pointer) {
-  auto *instance = static_cast<Instance *>(pointer);
-  free(instance);
-}
-
-} // namespace
+using Instance = ZelUiFileDialogNodeInstance;
 
 extern "C" void *zel_ui_save__nodeInstanceInit(void) {
-  auto *instance = static_cast<Instance *>(calloc(1, sizeof(Instance)));
-  ZelRegister(instance, destroyInstance);
-  instance->renderedLayers = ZelRenderedLayers_makeEmpty();
-  ZelRetain(instance->renderedLayers);
-  return instance;
+  return ZelUiFileDialogNode_makeInstance();
 }
 
 extern "C" void zel_ui_save__nodeInstanceEvent(void **instanceSlot, bool showEvent, ZelText title, bool,
@@ -64,7 +49,5 @@ extern "C" void zel_ui_save__nodeInstanceEvent(void **instanceSlot, bool showEve
 }
 
 extern "C" void zel_ui_save__nodeInstanceFini(void **instanceSlot) {
-  auto *instance = static_cast<Instance *>(*instanceSlot);
-  ZelRelease(instance->renderedLayers);
-  instance->renderedLayers = nullptr;
+  ZelUiFileDialogNode_finiInstance(static_cast<Instance *>(*instanceSlot));
 }
