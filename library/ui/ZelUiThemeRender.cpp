@@ -3,7 +3,9 @@
 #include "ZelGuard.h"
 #include "ZelLog.h"
 #include "ZelUiThemeButton.h"
+#include "ZelUiThemeSlider.h"
 #include "ZelUiThemeTextField.h"
+#include "ZelUiThemeToggle.h"
 
 namespace {
 
@@ -42,5 +44,23 @@ extern "C" ZelLayer ZelUiThemeTextField_render(ZelUiTheme theme, ZelPoint2d rend
   return drawWith<ZelUiThemeTextField>(theme, "ZelUiThemeTextField", [&](const ZelUiThemeTextField &field) {
     return field.render(renderedSize, backingScaleFactor, text, placeholder, lineCount, cursor, selectStart, selectEnd,
                         position, width, anchor, isHovered, isActive, layout);
+  });
+}
+
+extern "C" ZelLayer ZelUiThemeToggle_render(ZelUiTheme theme, ZelRenderedLayers renderedLayers, ZelText label,
+                                            ZelPoint2d position, ZelAnchor anchor, bool isHovered, bool isPressed,
+                                            bool isToggled) {
+  return drawWith<ZelUiThemeToggle>(theme, "ZelUiThemeToggle", [&](const ZelUiThemeToggle &toggle) {
+    return toggle.render(renderedLayers, label, position, anchor, isHovered, isPressed, isToggled);
+  });
+}
+
+extern "C" ZelLayer ZelUiThemeSlider_render(ZelUiTheme theme, ZelRenderedLayers renderedLayers, ZelText label,
+                                            ZelReal trackLength, ZelReal progress, ZelPoint2d position,
+                                            ZelAnchor anchor, ZelOrientation orientation, bool isHovered,
+                                            bool isPressed) {
+  return drawWith<ZelUiThemeSlider>(theme, "ZelUiThemeSlider", [&](const ZelUiThemeSlider &slider) {
+    return slider.render(renderedLayers, label, trackLength, progress, position, anchor, orientation, isHovered,
+                         isPressed);
   });
 }

@@ -13,7 +13,9 @@
 #include "ZelAnchor.h"
 #include "ZelImageText.h"
 #include "ZelLayer.h"
+#include "ZelOrientation.h"
 #include "ZelPoint2d.h"
+#include "ZelReal.h"
 #include "ZelRenderedLayers.h"
 #include "ZelText.h"
 #include "ZelUiTheme.h"
@@ -36,6 +38,21 @@ ZelLayer ZelUiThemeTextField_render(ZelUiTheme theme, ZelPoint2d renderedSize, d
                                     ZelText placeholder, int32_t lineCount, int32_t cursor, int32_t selectStart,
                                     int32_t selectEnd, ZelPoint2d position, double width, ZelAnchor anchor,
                                     bool isHovered, bool isActive, ZelImageTextData *layout);
+
+// A new layer (not yet retained) of the toggle button drawn by the theme (null draws the default
+// rounded toggle): a checkbox, a checkmark when toggled and the label to its right, the
+// anchor's point of the whole at position. Null when the renderedLayers have no dimensions.
+ZelLayer ZelUiThemeToggle_render(ZelUiTheme theme, ZelRenderedLayers renderedLayers, ZelText label, ZelPoint2d position,
+                                 ZelAnchor anchor, bool isHovered, bool isPressed, bool isToggled);
+
+// A new layer (not yet retained) of the slider drawn by the theme (null draws the default
+// rounded slider): a track of trackLength along the orientation (0 horizontal, any other value
+// vertical), its handle at progress (0 at the track's start, 1 at its end) and the label below.
+// Null when the renderedLayers have no dimensions, and for a track length or progress that is
+// not a finite number.
+ZelLayer ZelUiThemeSlider_render(ZelUiTheme theme, ZelRenderedLayers renderedLayers, ZelText label,
+                                 ZelReal trackLength, ZelReal progress, ZelPoint2d position, ZelAnchor anchor,
+                                 ZelOrientation orientation, bool isHovered, bool isPressed);
 
 #ifdef __cplusplus
 }

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "ZelAnchor.h"
+#include "ZelLayer.h"
 #include "ZelOrientation.h"
 #include "ZelPoint2d.h"
 #include "ZelReal.h"
 #include "ZelRenderedLayers.h"
+#include "ZelText.h"
 #include "ZelUiThemeBase.h"
 
 class ZelUiThemeSlider : public ZelUiThemeBase {
@@ -19,4 +21,10 @@ public:
   virtual bool isPointInsideSliderHandle(ZelRenderedLayers renderedLayers, ZelReal trackLength, ZelReal progress,
                                          ZelPoint2d position, ZelAnchor anchor, ZelOrientation orientation,
                                          ZelPoint2d point) const = 0;
+  // The slider drawn with its label, its handle at progress along a track of trackLength, the
+  // anchor's point of the slider at position, in the state's colours: a new layer (not yet
+  // retained), or null when the rendered layers have no dimensions.
+  virtual ZelLayer render(ZelRenderedLayers renderedLayers, ZelText label, ZelReal trackLength, ZelReal progress,
+                          ZelPoint2d position, ZelAnchor anchor, ZelOrientation orientation, bool hovered,
+                          bool pressed) const = 0;
 };

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
+
+#include "ZelLog.h"
+#include "ZelShaderBuiltIn.h"
 
 extern "C" const char *const ZelUiThemeSliderRounded__moduleDetails =
     R"json({ "title": "UI Theme: Slider (Rounded)", "dependencies": [ "ZelBoolean", "ZelColor", "ZelFont", )json"
@@ -168,6 +172,94 @@ bool ZelUiThemeSliderRounded::isPointInsideSliderHandle(ZelRenderedLayers, ZelRe
   const ZelPoint2d shift = g.anchorShift(anchor);
   const ZelPoint2d relative = {point.x - position.x - shift.x, point.y - position.y - shift.y};
   return ZelRectangle_isPointInside({g.handleCentre, g.handleBorderSize}, relative);
+}
+
+namespace {
+
+ZelColor multiply(ZelColor a, ZelColor b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+double finiteOr(double value, double fallback) {
+  return std::isfinite(value) ? value : fallback;
+}
+
+} // namespace
+
+ZelUiThemeLayerPlan ZelUiThemeSliderRounded::plan(ZelText label, ZelReal trackLength, ZelReal progress,
+                                                  ZelPoint2d position, ZelAnchor anchor, ZelOrientation orientation,
+                                                  bool hovered, bool pressed) const {
+  const V &v = values();
+  const ZelUiThemeSliderGeometry g = geometry(trackLength, progress, orientation);
+  const ZelPoint2d shift = g.anchorShift(anchor);
+  const auto shifted = [&](ZelPoint2d p) { return ZelPoint2d{p.x + shift.x, p.y + shift.y}; };
+  using Kind = ZelUiThemeLayerPlanChild::Kind;
+
+  ZelUiThemeLayerPlan plan;
+  plan.position = position;
+  const auto track = [&](const char *name, ZelColor background, ZelColor active, ZelPoint2d size, double roundness,
+                         float trackProgress) {
+    ZelUiThemeLayerPlanChild child{Kind::Track, name, background, size, roundness, nullptr, {}, 0, shifted({0, 0})};
+    child.secondColor = active;
+    child.orientation = orientation;
+    child.progress = trackProgress;
+    plan.children.push_back(child);
+  };
+  track("Slider Track Border", hovered ? v.inactiveTrackBorderColorHovered : v.inactiveTrackBorderColor,
+        hovered ? v.activeTrackBorderColorHovered : v.activeTrackBorderColor, g.trackBorderSize,
+        v.trackCornerRoundness, g.trackBorderProgress);
+  track("Slider Track", hovered ? v.inactiveTrackColorHovered : v.inactiveTrackColor,
+        hovered ? v.activeTrackColorHovered : v.activeTrackColor, g.trackSize, g.trackRoundness, g.trackProgress);
+
+  plan.children.push_back(
+      {Kind::Color, "Spacer", {0, 0, 0, 0}, g.spacerSize, 0, nullptr, {}, 0, shifted(g.spacerCentre)});
+  const ZelColor handleBorder = pressed   ? v.handleBorderColorPressed
+                                : hovered ? v.handleBorderColorHovered
+                                          : v.handleBorderColor;
+  const ZelColor handle = pressed ? v.handleColorPressed : hovered ? v.handleColorHovered : v.handleColor;
+  plan.children.push_back({Kind::RoundedRectangle, "Slider Handle Border", handleBorder, g.handleBorderSize,
+                           v.handleCornerRoundness, nullptr, {}, 0, shifted(g.handleCentre)});
+  plan.children.push_back({Kind::RoundedRectangle, "Slider Handle", handle, g.handleSize, g.handleRoundness, nullptr,
+                           {}, 0, shifted(g.handleCentre)});
+
+  if (!ZelText_isEmpty(label)) {
+    // Pressing the handle leaves the label as it is.
+    ZelFont font = v.labelFont;
+    font.color = multiply(font.color, hovered ? v.labelColorHovered : v.labelColor);
+    plan.children.push_back({Kind::Text, "", {}, {0, 0}, 0, label, font, 1 /* centre, top */,
+                             shifted({0, g.labelTop})});
+  }
+  return plan;
+}
+
+ZelLayer ZelUiThemeSliderRounded::render(ZelRenderedLayers renderedLayers, ZelText label, ZelReal trackLength,
+                                         ZelReal progress, ZelPoint2d position, ZelAnchor anchor,
+                                         ZelOrientation orientation, bool hovered, bool pressed) const {
+  if (!std::isfinite(trackLength) || !std::isfinite(progress)) {
+    ZEL_LOG("A slider's track length (%g) and progress (%g) must be finite numbers.", trackLength, progress);
+    return nullptr;
+  }
+  uint64_t wide = 0, high = 0;
+  float scale = 0;
+  if (!ZelRenderedLayers_getRenderingDimensions(renderedLayers, &wide, &high, &scale))
+    return nullptr;
+  return ZelUiThemeLayerPlan_makeLayer(
+      plan(label, trackLength, progress, position, anchor, orientation, hovered, pressed));
+}
+
+ZelLayer ZelUiThemeSliderRounded::makeRoundedRectangleTrack(ZelText name, ZelColor backgroundColor,
+                                                            ZelColor activeColor, ZelPoint2d centre, ZelReal rotation,
+                                                            ZelReal width, ZelReal height, ZelReal sharpness,
+                                                            ZelReal roundness, ZelOrientation orientation,
+                                                            ZelReal progress) {
+  ZelShader shader = ZelShader_makeUnlitRoundedRectangleTrackShader(
+      backgroundColor, activeColor, finiteOr(sharpness, 1), finiteOr(roundness, 0), finiteOr(width / height, 1),
+      orientation == ZelOrientation_Horizontal, finiteOr(progress, 0));
+  ZelLayer quad = ZelSceneObject_makeQuad(shader, {centre.x, centre.y, 0}, {0, 0, static_cast<float>(rotation)},
+                                          2 * width, 2 * height);
+  if (name)
+    ZelSceneObject_setName(quad, name);
+  return quad;
 }
 
 extern "C" ZelUiTheme ZelUiTheme_makeSliderRounded(

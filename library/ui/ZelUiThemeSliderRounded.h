@@ -6,6 +6,7 @@
 #include "ZelRectangle.h"
 #include "ZelUiTheme.h"
 #include "ZelUiThemeFieldTheme.h"
+#include "ZelUiThemeLayerPlan.h"
 #include "ZelUiThemeSlider.h"
 
 #ifdef __cplusplus
@@ -93,5 +94,30 @@ public:
   bool isPointInsideSliderHandle(ZelRenderedLayers renderedLayers, ZelReal trackLength, ZelReal progress,
                                  ZelPoint2d position, ZelAnchor anchor, ZelOrientation orientation,
                                  ZelPoint2d point) const override;
+
+  // What render draws: the group at position holding the track's border, the track, the spacer,
+  // the handle's border, the handle and the label (unnamed, centred under the track with its top
+  // at the geometry's labelTop; none for an empty label), every child moved by the geometry's
+  // anchor shift, so the slider is drawn where isPointInsideSliderHandle looks for its handle.
+  // Tracks are hovered or idle, the handle pressed over hovered over idle, the label hovered or
+  // idle.
+  ZelUiThemeLayerPlan plan(ZelText label, ZelReal trackLength, ZelReal progress, ZelPoint2d position, ZelAnchor anchor,
+                           ZelOrientation orientation, bool hovered, bool pressed) const;
+
+  // The plan's layers; null when the rendered layers have no dimensions, and (logged) for a
+  // track length or progress that is not a finite number.
+  ZelLayer render(ZelRenderedLayers renderedLayers, ZelText label, ZelReal trackLength, ZelReal progress,
+                  ZelPoint2d position, ZelAnchor anchor, ZelOrientation orientation, bool hovered,
+                  bool pressed) const override;
+
+  // A named quad (not yet retained) twice width by height at centre, rotated by rotation degrees,
+  // whose middle half is a rounded rectangle painted in activeColor up to the progress fraction
+  // of its length (from the left when orientation is 0, else from the bottom) and in
+  // backgroundColor beyond. Reads no theme field. A rectangle with no height takes the aspect 1
+  // and a progress that is not finite counts as 0, so the shader only sees finite values.
+  static ZelLayer makeRoundedRectangleTrack(ZelText name, ZelColor backgroundColor, ZelColor activeColor,
+                                            ZelPoint2d centre, ZelReal rotation, ZelReal width, ZelReal height,
+                                            ZelReal sharpness, ZelReal roundness, ZelOrientation orientation,
+                                            ZelReal progress);
 };
 #endif

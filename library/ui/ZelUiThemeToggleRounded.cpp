@@ -1,10 +1,15 @@
 #include "ZelUiThemeToggleRounded.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 
 #include "ZelApp.h"
+#include "ZelGuard.h"
 #include "ZelImageText.h"
+#include "ZelLayerGeometry.h"
+#include "ZelList_ZelLayer.h"
+#include "ZelRenderedLayersGeometry.h"
 
 extern "C" const char *const ZelUiThemeToggleRounded__moduleDetails =
     R"({ "title": "UI Theme: Toggle, Rounded", "dependencies": [ "ZelBoolean", "ZelColor", "ZelFont", "ZelImage", )"
@@ -150,6 +155,78 @@ ZelUiThemeToggleLayout ZelUiThemeToggleRounded::layout(ZelText label, ZelReal la
 
   l.groupTranslation = {f32(position.x + f32(0.5 * S - (labelWidth + S + m) * 0.5)), position.y};
   return l;
+}
+
+ZelUiThemeLayerPlan ZelUiThemeToggleRounded::plan(ZelText label, ZelReal labelWidth, ZelPoint2d position, bool hovered,
+                                                  bool pressed, bool toggled) const {
+  const V &v = values();
+  const ZelUiThemeToggleLayout l = layout(label, labelWidth, position, hovered, pressed, toggled);
+  const float S = l.checkboxSide;
+  const float inner = f32(S - 2 * v.checkboxBorderThickness);
+  using Kind = ZelUiThemeLayerPlanChild::Kind;
+
+  ZelUiThemeLayerPlan plan;
+  plan.position = l.groupTranslation;
+  plan.children.push_back({Kind::Color, "Spacer", {0, 0, 0, 0}, l.spacerSize, 0, nullptr, {}, 0, l.spacerCentre});
+  plan.children.push_back({Kind::RoundedRectangle,
+                           "Checkbox Border",
+                           l.checkboxBorderColor,
+                           {S, S},
+                           v.checkboxCornerRoundness,
+                           nullptr,
+                           {},
+                           0,
+                           {0, 0}});
+  plan.children.push_back({Kind::RoundedRectangle,
+                           "Checkbox Background",
+                           l.checkboxBackgroundColor,
+                           {inner, inner},
+                           l.backgroundRoundness,
+                           nullptr,
+                           {},
+                           0,
+                           {0, 0}});
+  if (l.hasCheckmark) {
+    ZelUiThemeLayerPlanChild checkmark{Kind::Checkmark,
+                                       "Checkmark",
+                                       l.checkmarkColor,
+                                       {l.checkmarkSide, l.checkmarkSide},
+                                       0,
+                                       nullptr,
+                                       {},
+                                       0,
+                                       l.checkmarkCentre};
+    checkmark.secondColor = l.checkmarkBorderColor;
+    checkmark.outlineThickness = checkmarkOutlineThickness;
+    plan.children.push_back(checkmark);
+  }
+  if (l.hasLabel) {
+    plan.children.push_back({Kind::Text, "", {}, {0, 0}, 0, label, l.labelFont, 4 /* left, centre */,
+                             l.labelTranslation});
+  }
+  return plan;
+}
+
+ZelLayer ZelUiThemeToggleRounded::render(ZelRenderedLayers renderedLayers, ZelText label, ZelPoint2d position,
+                                         ZelAnchor anchor, bool hovered, bool pressed, bool toggled) const {
+  uint64_t wide = 0, high = 0;
+  float scale = 0;
+  if (!ZelRenderedLayers_getRenderingDimensions(renderedLayers, &wide, &high, &scale))
+    return nullptr;
+  // Measured in the label font itself: the state's tint changes the colour, never the width.
+  // Only the width is taken (an empty text measures (0, 0)).
+  const ZelReal labelWidth =
+      ZelText_length(label) == 0
+          ? 0
+          : ZelRenderedLayers_getTextSize(renderedLayers, label, true, true, 1, 0, INFINITY, values().labelFont).x;
+  const ZelHeld<ZelLayer> group(
+      ZelUiThemeLayerPlan_makeLayer(plan(label, labelWidth, position, hovered, pressed, toggled)));
+  // The anchored layer is the group itself for the centred anchor, else a new group holding a
+  // moved copy of it; either way the list below holds what is drawn.
+  const ZelHeld<ZelList_ZelLayer> anchored(ZelListCreate_ZelLayer());
+  ZelListAppendValue_ZelLayer(anchored, ZelLayer_setAnchor(group, anchor, static_cast<int64_t>(wide),
+                                                           static_cast<int64_t>(high), scale));
+  return ZelLayer_makeGroup(anchored, ZelTransform2d_makeIdentity());
 }
 
 char *ZelUiThemeToggleRounded::getSummary() const {

@@ -4,6 +4,7 @@
 
 #include "ZelUiTheme.h"
 #include "ZelUiThemeFieldTheme.h"
+#include "ZelUiThemeLayerPlan.h"
 #include "ZelUiThemeToggle.h"
 
 #ifdef __cplusplus
@@ -82,5 +83,18 @@ public:
   // position; the checkbox's side follows the label font's line height.
   ZelUiThemeToggleLayout layout(ZelText label, ZelReal labelWidth, ZelPoint2d position, bool hovered, bool pressed,
                                 bool toggled) const;
+
+  // The layout's layers, before anchoring: the group at the layout's translation holding the
+  // spacer, the checkbox's border, its background, the checkmark (only when toggled) and the
+  // label (unnamed, its left-centre point at the layout's place; none for an empty label).
+  ZelUiThemeLayerPlan plan(ZelText label, ZelReal labelWidth, ZelPoint2d position, bool hovered, bool pressed,
+                           bool toggled) const;
+
+  // The label measured through the rendered layers (scaled with the scene, unwrapped, in the
+  // label font itself), the plan's group anchored over the bounds of everything it draws, and
+  // that in a group of its own with no transform. Null when the rendered layers have no
+  // dimensions.
+  ZelLayer render(ZelRenderedLayers renderedLayers, ZelText label, ZelPoint2d position, ZelAnchor anchor, bool hovered,
+                  bool pressed, bool toggled) const override;
 };
 #endif
