@@ -1,7 +1,8 @@
 // UI theme layer plan: what a theme's render draws, worked out before any layer is made: the
 // group's position and its children in drawing order, each a rounded rectangle, a colour
-// rectangle, a checkmark, a rounded track or a scene text, with its name, colours, size and place. The render turns the plan
-// into layers (ZelUiThemeLayerPlan_makeLayer); tests read the plan.
+// rectangle, a checkmark, a rounded track or a scene text, with its name, colours, size and
+// place. The render turns the plan into layers (ZelUiThemeLayerPlan_makeLayer); tests read the
+// plan.
 #pragma once
 
 #include <string>
@@ -27,10 +28,10 @@ struct ZelUiThemeLayerPlanChild {
   ZelAnchor anchor; // texts
   // Where the child's centre (a text's anchor point) lies in the group's coordinates.
   ZelPoint2d position;
-  ZelColor secondColor{};          // a checkmark's outline, a track's active part
-  double outlineThickness = 0;     // checkmarks
-  ZelOrientation orientation = 0;  // tracks: 0 along x, any other value along y
-  double progress = 0;             // tracks: the active fraction of the length, from the start
+  ZelColor secondColor{};         // a checkmark's outline, a track's active part
+  double outlineThickness = 0;    // checkmarks
+  ZelOrientation orientation = 0; // tracks: 0 along x, any other value along y
+  double progress = 0;            // tracks: the active fraction of the length, from the start
 };
 
 struct ZelUiThemeLayerPlan {

@@ -50,9 +50,9 @@ ZelLayer ZelUiThemeToggle_render(ZelUiTheme theme, ZelRenderedLayers renderedLay
 // vertical), its handle at progress (0 at the track's start, 1 at its end) and the label below.
 // Null when the renderedLayers have no dimensions, and for a track length or progress that is
 // not a finite number.
-ZelLayer ZelUiThemeSlider_render(ZelUiTheme theme, ZelRenderedLayers renderedLayers, ZelText label,
-                                 ZelReal trackLength, ZelReal progress, ZelPoint2d position, ZelAnchor anchor,
-                                 ZelOrientation orientation, bool isHovered, bool isPressed);
+ZelLayer ZelUiThemeSlider_render(ZelUiTheme theme, ZelRenderedLayers renderedLayers, ZelText label, ZelReal trackLength,
+                                 ZelReal progress, ZelPoint2d position, ZelAnchor anchor, ZelOrientation orientation,
+                                 bool isHovered, bool isPressed);
 
 #ifdef __cplusplus
 }

@@ -206,8 +206,8 @@ ZelUiThemeLayerPlan ZelUiThemeSliderRounded::plan(ZelText label, ZelReal trackLe
     plan.children.push_back(child);
   };
   track("Slider Track Border", hovered ? v.inactiveTrackBorderColorHovered : v.inactiveTrackBorderColor,
-        hovered ? v.activeTrackBorderColorHovered : v.activeTrackBorderColor, g.trackBorderSize,
-        v.trackCornerRoundness, g.trackBorderProgress);
+        hovered ? v.activeTrackBorderColorHovered : v.activeTrackBorderColor, g.trackBorderSize, v.trackCornerRoundness,
+        g.trackBorderProgress);
   track("Slider Track", hovered ? v.inactiveTrackColorHovered : v.inactiveTrackColor,
         hovered ? v.activeTrackColorHovered : v.activeTrackColor, g.trackSize, g.trackRoundness, g.trackProgress);
 
@@ -217,17 +217,31 @@ ZelUiThemeLayerPlan ZelUiThemeSliderRounded::plan(ZelText label, ZelReal trackLe
                                 : hovered ? v.handleBorderColorHovered
                                           : v.handleBorderColor;
   const ZelColor handle = pressed ? v.handleColorPressed : hovered ? v.handleColorHovered : v.handleColor;
-  plan.children.push_back({Kind::RoundedRectangle, "Slider Handle Border", handleBorder, g.handleBorderSize,
-                           v.handleCornerRoundness, nullptr, {}, 0, shifted(g.handleCentre)});
-  plan.children.push_back({Kind::RoundedRectangle, "Slider Handle", handle, g.handleSize, g.handleRoundness, nullptr,
-                           {}, 0, shifted(g.handleCentre)});
+  plan.children.push_back({Kind::RoundedRectangle,
+                           "Slider Handle Border",
+                           handleBorder,
+                           g.handleBorderSize,
+                           v.handleCornerRoundness,
+                           nullptr,
+                           {},
+                           0,
+                           shifted(g.handleCentre)});
+  plan.children.push_back({Kind::RoundedRectangle,
+                           "Slider Handle",
+                           handle,
+                           g.handleSize,
+                           g.handleRoundness,
+                           nullptr,
+                           {},
+                           0,
+                           shifted(g.handleCentre)});
 
   if (!ZelText_isEmpty(label)) {
     // Pressing the handle leaves the label as it is.
     ZelFont font = v.labelFont;
     font.color = multiply(font.color, hovered ? v.labelColorHovered : v.labelColor);
-    plan.children.push_back({Kind::Text, "", {}, {0, 0}, 0, label, font, 1 /* centre, top */,
-                             shifted({0, g.labelTop})});
+    plan.children.push_back(
+        {Kind::Text, "", {}, {0, 0}, 0, label, font, 1 /* centre, top */, shifted({0, g.labelTop})});
   }
   return plan;
 }

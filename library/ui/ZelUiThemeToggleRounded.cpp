@@ -187,22 +187,16 @@ ZelUiThemeLayerPlan ZelUiThemeToggleRounded::plan(ZelText label, ZelReal labelWi
                            0,
                            {0, 0}});
   if (l.hasCheckmark) {
-    ZelUiThemeLayerPlanChild checkmark{Kind::Checkmark,
-                                       "Checkmark",
-                                       l.checkmarkColor,
-                                       {l.checkmarkSide, l.checkmarkSide},
-                                       0,
-                                       nullptr,
-                                       {},
-                                       0,
-                                       l.checkmarkCentre};
+    ZelUiThemeLayerPlanChild checkmark{
+        Kind::Checkmark,  "Checkmark", l.checkmarkColor, {l.checkmarkSide, l.checkmarkSide}, 0, nullptr, {}, 0,
+        l.checkmarkCentre};
     checkmark.secondColor = l.checkmarkBorderColor;
     checkmark.outlineThickness = checkmarkOutlineThickness;
     plan.children.push_back(checkmark);
   }
   if (l.hasLabel) {
-    plan.children.push_back({Kind::Text, "", {}, {0, 0}, 0, label, l.labelFont, 4 /* left, centre */,
-                             l.labelTranslation});
+    plan.children.push_back(
+        {Kind::Text, "", {}, {0, 0}, 0, label, l.labelFont, 4 /* left, centre */, l.labelTranslation});
   }
   return plan;
 }
@@ -224,8 +218,8 @@ ZelLayer ZelUiThemeToggleRounded::render(ZelRenderedLayers renderedLayers, ZelTe
   // The anchored layer is the group itself for the centred anchor, else a new group holding a
   // moved copy of it; either way the list below holds what is drawn.
   const ZelHeld<ZelList_ZelLayer> anchored(ZelListCreate_ZelLayer());
-  ZelListAppendValue_ZelLayer(anchored, ZelLayer_setAnchor(group, anchor, static_cast<int64_t>(wide),
-                                                           static_cast<int64_t>(high), scale));
+  ZelListAppendValue_ZelLayer(
+      anchored, ZelLayer_setAnchor(group, anchor, static_cast<int64_t>(wide), static_cast<int64_t>(high), scale));
   return ZelLayer_makeGroup(anchored, ZelTransform2d_makeIdentity());
 }
 

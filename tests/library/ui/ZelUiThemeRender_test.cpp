@@ -304,12 +304,24 @@ TEST_F(UiThemeRender, AToggleDrawsItsStateInALayerTree) {
     ZelColor checkmark, checkmarkOutline; // when toggled
   } cases[] = {
       {false, false, false, {0.46f, 0.46f, 0.46f, 1}, {0.4f, 0.4f, 0.4f, 1}, {0.7f, 0.7f, 0.7f, 0.7f}, {}, {}},
-      {true, false, true, {0.46f, 0.66f, 0.86f, 1}, {0.4f, 0.62f, 0.84f, 1}, {0.7f, 0.7f, 0.7f, 0.9f}, {1, 1, 1, 1},
+      {true,
+       false,
+       true,
+       {0.46f, 0.66f, 0.86f, 1},
+       {0.4f, 0.62f, 0.84f, 1},
+       {0.7f, 0.7f, 0.7f, 0.9f},
+       {1, 1, 1, 1},
        {0, 0, 0, 0.5f}},
       // Pressing shows no checkmark on a toggle that is off.
       {true, true, false, {0.46f, 0.55f, 0.64f, 1}, {0.4f, 0.5f, 0.6f, 1}, {0.7f, 0.7f, 0.7f, 0.9f}, {}, {}},
-      {false, true, true, {0.46f, 0.55f, 0.64f, 1}, {0.4f, 0.5f, 0.6f, 1}, {0.7f, 0.7f, 0.7f, 0.9f},
-       {1, 1, 1, 0.9f}, {0, 0, 0, 1}},
+      {false,
+       true,
+       true,
+       {0.46f, 0.55f, 0.64f, 1},
+       {0.4f, 0.5f, 0.6f, 1},
+       {0.7f, 0.7f, 0.7f, 0.9f},
+       {1, 1, 1, 0.9f},
+       {0, 0, 0, 1}},
   };
   const auto rendered = window();
   const ZelHeld<ZelText> label(ZelText_make("Snap"));
@@ -330,8 +342,8 @@ TEST_F(UiThemeRender, AToggleDrawsItsStateInALayerTree) {
 
     std::vector<std::string> names = {"Spacer", "Checkbox Border", "Checkbox Background"};
     if (c.toggled)
-      names.push_back("Checkmark");
-    names.push_back("(unnamed)");
+      names.emplace_back("Checkmark");
+    names.emplace_back("(unnamed)");
     EXPECT_EQ(namesOf(group), names);
 
     const ZelSceneObject spacer = named(group, "Spacer");
@@ -362,9 +374,8 @@ TEST_F(UiThemeRender, AToggleDrawsItsStateInALayerTree) {
     EXPECT_NEAR(ZelSceneObject_getTranslation(text).x, 0.5 * S + 0.025, 1e-6);
     EXPECT_NEAR(ZelSceneObject_getTranslation(text).y, -0.0024, 1e-6);
     // The checkbox's left edge and the label's right end lie symmetrically about the position.
-    const double w = ZelRenderedLayers_getTextSize(rendered, label, true, true, 1, 0, INFINITY,
-                                                   ZelSceneObject_getTextFont(text))
-                         .x;
+    const double w =
+        ZelRenderedLayers_getTextSize(rendered, label, true, true, 1, 0, INFINITY, ZelSceneObject_getTextFont(text)).x;
     const double x = ZelSceneObject_getTranslation(group).x;
     EXPECT_NEAR((x - 0.5 * S) + (x + 0.5 * S + 0.025 + w), 2 * 0.1, 1e-5);
   }
@@ -374,7 +385,8 @@ TEST_F(UiThemeRender, AToggleWithoutALabelDrawsOnlyItsCheckbox) {
   const auto rendered = window();
   const float S = defaultCheckboxSide();
   for (bool toggled : {false, true}) {
-    const ZelHeld<ZelLayer> toggle(ZelUiThemeToggle_render(nullptr, rendered, nullptr, {0, 0}, 5, false, false, toggled));
+    const ZelHeld<ZelLayer> toggle(
+        ZelUiThemeToggle_render(nullptr, rendered, nullptr, {0, 0}, 5, false, false, toggled));
     ASSERT_NE(toggle.get(), nullptr);
     const ZelSceneObject group = childrenOf(toggle)[0];
     EXPECT_EQ(childrenOf(group).size(), toggled ? 4u : 3u);
@@ -424,15 +436,43 @@ TEST_F(UiThemeRender, ASliderDrawsItsStateInALayerTree) {
     ZelColor track, activeTrack, trackBorder, activeTrackBorder, handle, handleBorder;
     float labelAlpha;
   } cases[] = {
-      {false, false, {0.4f, 0.4f, 0.4f, 1}, {0.4f, 0.5f, 0.6f, 1}, {0.2f, 0.2f, 0.2f, 0.9f}, {0.2f, 0.3f, 0.4f, 1},
-       {0.4f, 0.5f, 0.6f, 1}, {0.2f, 0.3f, 0.4f, 1}, 0.7f},
-      {true, false, {0.4f, 0.42f, 0.44f, 1}, {0.4f, 0.52f, 0.64f, 1}, {0.24f, 0.24f, 0.24f, 1},
-       {0.2f, 0.32f, 0.44f, 1}, {0.4f, 0.52f, 0.64f, 1}, {0.2f, 0.32f, 0.44f, 1}, 0.8f},
+      {false,
+       false,
+       {0.4f, 0.4f, 0.4f, 1},
+       {0.4f, 0.5f, 0.6f, 1},
+       {0.2f, 0.2f, 0.2f, 0.9f},
+       {0.2f, 0.3f, 0.4f, 1},
+       {0.4f, 0.5f, 0.6f, 1},
+       {0.2f, 0.3f, 0.4f, 1},
+       0.7f},
+      {true,
+       false,
+       {0.4f, 0.42f, 0.44f, 1},
+       {0.4f, 0.52f, 0.64f, 1},
+       {0.24f, 0.24f, 0.24f, 1},
+       {0.2f, 0.32f, 0.44f, 1},
+       {0.4f, 0.52f, 0.64f, 1},
+       {0.2f, 0.32f, 0.44f, 1},
+       0.8f},
       // Pressing colours the handle only.
-      {false, true, {0.4f, 0.4f, 0.4f, 1}, {0.4f, 0.5f, 0.6f, 1}, {0.2f, 0.2f, 0.2f, 0.9f}, {0.2f, 0.3f, 0.4f, 1},
-       {0.4f, 0.6f, 0.8f, 1}, {0.2f, 0.4f, 0.6f, 1}, 0.7f},
-      {true, true, {0.4f, 0.42f, 0.44f, 1}, {0.4f, 0.52f, 0.64f, 1}, {0.24f, 0.24f, 0.24f, 1},
-       {0.2f, 0.32f, 0.44f, 1}, {0.4f, 0.6f, 0.8f, 1}, {0.2f, 0.4f, 0.6f, 1}, 0.8f},
+      {false,
+       true,
+       {0.4f, 0.4f, 0.4f, 1},
+       {0.4f, 0.5f, 0.6f, 1},
+       {0.2f, 0.2f, 0.2f, 0.9f},
+       {0.2f, 0.3f, 0.4f, 1},
+       {0.4f, 0.6f, 0.8f, 1},
+       {0.2f, 0.4f, 0.6f, 1},
+       0.7f},
+      {true,
+       true,
+       {0.4f, 0.42f, 0.44f, 1},
+       {0.4f, 0.52f, 0.64f, 1},
+       {0.24f, 0.24f, 0.24f, 1},
+       {0.2f, 0.32f, 0.44f, 1},
+       {0.4f, 0.6f, 0.8f, 1},
+       {0.2f, 0.4f, 0.6f, 1},
+       0.8f},
   };
   const auto rendered = window();
   const ZelHeld<ZelText> label(ZelText_make("Volume"));
@@ -488,7 +528,8 @@ TEST_F(UiThemeRender, ASliderWithoutALabelHasFiveChildren) {
   const auto rendered = window();
   const ZelHeld<ZelText> empty(ZelText_make(""));
   for (ZelText label : {static_cast<ZelText>(nullptr), empty.get()}) {
-    const ZelHeld<ZelLayer> slider(ZelUiThemeSlider_render(nullptr, rendered, label, 0.5, 1, {0, 0}, 5, 0, false, false));
+    const ZelHeld<ZelLayer> slider(
+        ZelUiThemeSlider_render(nullptr, rendered, label, 0.5, 1, {0, 0}, 5, 0, false, false));
     ASSERT_NE(slider.get(), nullptr);
     EXPECT_EQ(namesOf(slider), (std::vector<std::string>{"Slider Track Border", "Slider Track", "Spacer",
                                                          "Slider Handle Border", "Slider Handle"}));
