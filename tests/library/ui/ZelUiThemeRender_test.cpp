@@ -574,6 +574,21 @@ TEST_F(UiThemeRender, AnEmptyTrackHandsOnlyFiniteValuesToItsShaders) {
   EXPECT_EQ(ZelUiThemeSlider_render(nullptr, rendered, label, 0.5, INFINITY, {0, 0}, 5, 0, false, false), nullptr);
 }
 
+TEST_F(UiThemeRender, PartsWithNoDepthHandOnlyFiniteValuesToTheirShaders) {
+  const auto rendered = window();
+  const ZelHeld<ZelUiTheme> flat(
+      ZelUiTheme_makeFromString(R"({"type":"ZelUiThemeSliderRounded","trackDepth":0,"trackBorderThickness":0,)"
+                                R"("handleHeight":0,"handleBorderThickness":0})"));
+  for (ZelOrientation orientation : {0u, 1u}) {
+    SCOPED_TRACE(testing::Message() << "orientation " << orientation);
+    const ZelHeld<ZelLayer> slider(
+        ZelUiThemeSlider_render(flat, rendered, nullptr, 0.5, 0.5, {0, 0}, 5, orientation, false, false));
+    ASSERT_NE(slider.get(), nullptr);
+    EXPECT_EQ(childrenOf(slider).size(), 5u);
+    expectFiniteUniforms(slider);
+  }
+}
+
 TEST_F(UiThemeRender, ASliderIsHitWhereItDrawsItsHandle) {
   const auto rendered = window();
   const ZelHeld<ZelUiTheme> theme(ZelUiTheme_makeFromString(R"({"type":"ZelUiThemeSliderRounded"})"));
