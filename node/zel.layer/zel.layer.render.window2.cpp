@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 const char *zel_layer_render_window2__moduleDetails =
@@ -62,14 +63,20 @@ template <typename F> void onRenderQueue(Instance *instance, F &&f) {
   ZelDispatch_syncF(instance->renderQueue, &f, [](void *context) { (*static_cast<F *>(context))(); });
 }
 
-// The mouse changed the default interaction: fire rendered layers holding a copy of it and the
-// current root, with no window (receivers keep the window of earlier updates).
-void onDefaultInteractionChanged(Instance *instance) {
+// The mouse changed the default interaction: fire rendered layers holding a copy of it, as it
+// was at the change, and the current root, with no window (receivers keep the window of earlier
+// updates).
+void onDefaultInteractionChanged(Instance *instance, const ZelInteraction &interaction) {
   if (instance->descriptionInteractionsSeen)
     return;
+  struct Change {
+    Instance *instance;
+    ZelInteraction interaction;
+  };
   ZelRetain(instance);
   auto fire = [](void *context) {
-    auto *instance = static_cast<Instance *>(context);
+    std::unique_ptr<Change> change(static_cast<Change *>(context));
+    Instance *instance = change->instance;
     ZelScopeExit releaseInstance([instance] { ZelRelease(instance); });
     if (instance->descriptionInteractionsSeen)
       return;
@@ -77,10 +84,7 @@ void onDefaultInteractionChanged(Instance *instance) {
     if (!updatedWindow)
       return;
     ZelList_ZelInteraction list = ZelListCreate_ZelInteraction();
-    {
-      std::lock_guard<std::mutex> lock(instance->interactionLock);
-      ZelListAppendValue_ZelInteraction(list, instance->defaultInteraction);
-    }
+    ZelListAppendValue_ZelInteraction(list, change->interaction);
     ZelRenderedLayers renderedLayers = ZelRenderedLayers_makeEmpty();
     ZelRenderedLayers_setInteractions(renderedLayers, list);
     bool hasRoot = false;
@@ -92,19 +96,23 @@ void onDefaultInteractionChanged(Instance *instance) {
     updatedWindow(renderedLayers);
   };
   // Asynchronously: a mouse change never makes the main thread wait on a render in progress;
-  // the serial queue keeps the changes in order.
-  ZelDispatch_asyncF(instance->renderQueue, instance, fire);
+  // the serial queue keeps the changes in order. Each change carries its own copy of the
+  // interaction, so a press and release that both come before the queue runs stay two events
+  // (copying on the queue would show both as the release, and the button would miss the click).
+  ZelDispatch_asyncF(instance->renderQueue, new Change{instance, interaction}, fire);
 }
 
 void updateInteraction(Instance *instance, ZelPoint2d position, int pressed) {
   bool changed;
+  ZelInteraction interaction;
   {
     std::lock_guard<std::mutex> lock(instance->interactionLock);
     const bool isPressed = pressed < 0 ? instance->defaultInteraction.isPressed : pressed > 0;
     changed = ZelInteraction_update(isPressed, &instance->defaultInteraction, position);
+    interaction = instance->defaultInteraction;
   }
   if (changed)
-    onDefaultInteractionChanged(instance);
+    onDefaultInteractionChanged(instance, interaction);
 }
 
 // The 1-based index of the first interaction with uuid; -1 when there is none.

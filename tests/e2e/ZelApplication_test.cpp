@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -148,6 +149,28 @@ std::optional<Content> findContent() {
   return Content{x, y + height - contentHeight, window};
 }
 
+// One pixel of the screen, as its red, green and blue values.
+std::optional<std::array<int, 3>> screenPixel(int x, int y) {
+  auto out = run("import -window root -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) +
+                 " -depth 8 txt:- 2>/dev/null | tail -1");
+  if (!out)
+    return std::nullopt;
+  const size_t open = out->find('(');
+  if (open == std::string::npos)
+    return std::nullopt;
+  std::array<int, 3> rgb{};
+  char comma = 0;
+  std::istringstream(out->substr(open + 1)) >> rgb[0] >> comma >> rgb[1] >> comma >> rgb[2];
+  return rgb;
+}
+
+bool near(const std::array<int, 3> &rgb, const std::array<int, 3> &expected, int tolerance) {
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(rgb[i] - expected[i]) > tolerance)
+      return false;
+  return true;
+}
+
 class Application : public testing::Test {
 protected:
   void SetUp() override {
@@ -163,19 +186,37 @@ protected:
     std::optional<Content> content = findContent();
     ASSERT_TRUE(content) << "no 1024-wide window named Brisquel appeared\n" << program_->log();
     content_ = *content;
-    std::this_thread::sleep_for(2s);
+    // A person waits until the window shows its buttons before using them; a slow start (a
+    // loaded machine, the sanitizer builds) can take many seconds to draw the first frame.
+    const bool drawn = waitFor(
+        [&] {
+          auto rgb = pixelAt(0.1, -0.2);
+          return rgb && near(*rgb, buttonGrey, 14);
+        },
+        60s);
+    ASSERT_TRUE(drawn) << "the window never showed its Save button\n" << program_->log();
+    std::this_thread::sleep_for(500ms);
   }
 
   void TearDown() override {
     if (program_) {
+      if (HasFailure())
+        std::cerr << "the program's log before it was stopped:\n" << program_->log();
       EXPECT_EQ(program_->stop(), 0) << program_->log();
     }
   }
 
+  static constexpr std::array<int, 3> buttonGrey = {102, 102, 102};
+
+  // A point in composition units on the screen.
+  int screenX(double x) const { return content_.x + static_cast<int>((x + 1) * contentWidth / 2); }
+  int screenY(double y) const { return content_.y + static_cast<int>(contentHeight / 2 - y * contentWidth / 2); }
+  std::optional<std::array<int, 3>> pixelAt(double x, double y) const { return screenPixel(screenX(x), screenY(y)); }
+
   // Clicks at a point in composition units.
   void clickAt(double x, double y, int count = 1) {
-    const int px = content_.x + static_cast<int>((x + 1) * contentWidth / 2);
-    const int py = content_.y + static_cast<int>(contentHeight / 2 - y * contentWidth / 2);
+    const int px = screenX(x);
+    const int py = screenY(y);
     ASSERT_TRUE(run("xdotool mousemove " + std::to_string(px) + " " + std::to_string(py) + " click --repeat " +
                     std::to_string(count) + " --delay 80 1"));
     // The click reaches the widgets through the composition's events: give them time.
@@ -213,8 +254,10 @@ protected:
           return found && !found->empty();
         },
         30s);
-    if (!shown)
+    if (!shown) {
+      ADD_FAILURE() << "no dialog named " << title << " appeared";
       return false;
+    }
     std::this_thread::sleep_for(800ms);
     if (auto dialog = run("timeout 2 xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null | head -1")) {
       std::string id = *dialog;
@@ -252,7 +295,10 @@ protected:
         focus(id);
     }
     answer();
-    return waitFor(closed, 30s);
+    if (waitFor(closed, 30s))
+      return true;
+    ADD_FAILURE() << "the dialog named " << title << " didn't close when answered";
+    return false;
   }
   bool save(const std::optional<std::string> &name = std::string()) { return useDialog(0.2, "Save", name); }
   bool open(const std::optional<std::string> &name) { return useDialog(-0.2, "Open", name); }
@@ -336,9 +382,9 @@ TEST_F(Application, OpenFillsTheFieldsFromTheLinesOfAFile) {
     const std::string input = "in" + std::to_string(round);
     const std::string output = "out" + std::to_string(round);
     writeFile(desktop_ / (input + ".xml"), c.bytes);
-    ASSERT_TRUE(open(input + ".xml")) << input;
+    ASSERT_TRUE(open(input + ".xml")) << input << "\n" << program_->log();
     std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(save(output)) << output;
+    ASSERT_TRUE(save(output)) << output << "\n" << program_->log();
     EXPECT_EQ(waitForFile(output + ".xml"), c.savedAgain) << "after opening \"" << c.bytes << "\"";
     ++round;
   }
@@ -350,38 +396,25 @@ TEST_F(Application, OpenFillsTheFieldsFromTheLinesOfAFile) {
 
 // The window just started, at chosen pixels, against what the themes draw over black.
 TEST_F(Application, TheWindowShowsTheFieldsAndButtons) {
-  const fs::path shot = fs::temp_directory_path() / ("brisquel-e2e-" + std::to_string(getpid()) + ".png");
-  auto pixelAt = [&](double x, double y) -> std::optional<std::array<int, 3>> {
-    const int px = content_.x + static_cast<int>((x + 1) * contentWidth / 2);
-    const int py = content_.y + static_cast<int>(contentHeight / 2 - y * contentWidth / 2);
-    auto out = run("convert " + shot.string() + " -format '%[fx:int(255*p{" + std::to_string(px) + "," +
-                   std::to_string(py) + "}.r)] %[fx:int(255*p{" + std::to_string(px) + "," + std::to_string(py) +
-                   "}.g)] %[fx:int(255*p{" + std::to_string(px) + "," + std::to_string(py) + "}.b)]' info:");
-    if (!out)
-      return std::nullopt;
-    std::array<int, 3> rgb{};
-    std::istringstream(*out) >> rgb[0] >> rgb[1] >> rgb[2];
-    return rgb;
-  };
   auto expectNear = [&](double x, double y, std::array<int, 3> expected, const char *what) {
     std::optional<std::array<int, 3>> rgb = pixelAt(x, y);
     ASSERT_TRUE(rgb) << what;
     for (int i = 0; i < 3; ++i)
       EXPECT_NEAR((*rgb)[i], expected[i], 14) << what << " channel " << i;
   };
-  ASSERT_TRUE(run("import -window root " + shot.string()));
-  expectNear(-0.3, -0.2, {102, 102, 102}, "the Open button's fill");
-  expectNear(0.1, -0.2, {102, 102, 102}, "the Save button's fill");
+  expectNear(-0.3, -0.2, buttonGrey, "the Open button's fill");
+  expectNear(0.1, -0.2, buttonGrey, "the Save button's fill");
   expectNear(0.4, 0.1, {186, 186, 186}, "a field's fill");
   expectNear(0.0, -0.4, {0, 0, 0}, "the background");
   expectNear(0.8, 0.6, {0, 0, 0}, "the background");
 
   // A click in a field makes its fill opaque white.
   clickAt(0.3, 0.2);
-  std::this_thread::sleep_for(500ms);
-  ASSERT_TRUE(run("import -window root " + shot.string()));
-  expectNear(0.4, 0.2, {255, 255, 255}, "the active field's fill");
-  fs::remove(shot);
+  const bool white = waitFor([&] {
+    auto rgb = pixelAt(0.4, 0.2);
+    return rgb && near(*rgb, {255, 255, 255}, 14);
+  });
+  EXPECT_TRUE(white) << "the active field's fill";
 }
 
 } // namespace

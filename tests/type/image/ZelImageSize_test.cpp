@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 #include <json-c/json.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <string>
+#include <thread>
 
 #include "ZelColor.h"
+#include "ZelGlContext.h"
 #include "ZelHeap.h"
 #include "ZelImage.h"
 #include "ZelImageCopies.h"
@@ -43,6 +47,36 @@ TEST(ImageSize, theLargestSideIsTheContextsMaximumTextureSize) {
   EXPECT_FALSE(ZelImageSize_isAllowed(1, 0));
   EXPECT_EQ(ZelImageSize_poolSide(65540), 0) << "never wraps to 4";
   EXPECT_EQ(ZelImageSize_glSide((1ul << 32) + 4), 0);
+}
+
+// The first ask of a process can come from a thread that holds the GL context (a render making a
+// text image) while another thread asks too and waits for the context: neither waits for ever.
+TEST(ImageSize, theFirstAskWhileAnotherThreadHoldsTheContextEnds) {
+  std::promise<void> holding;
+  std::promise<void> otherAsking;
+  auto other = std::async(std::launch::async, [&] {
+    holding.get_future().wait();
+    otherAsking.set_value();
+    return ZelImageSize_getMaximum();
+  });
+  auto holder = std::async(std::launch::async, [&] {
+    unsigned long maximum = 0;
+    ZelGlContext_perform([&](ZelGlContext) {
+      holding.set_value();
+      otherAsking.get_future().wait();
+      // Let the other thread reach its wait for the context first.
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      maximum = ZelImageSize_getMaximum();
+    });
+    return maximum;
+  });
+  if (holder.wait_for(std::chrono::seconds(20)) != std::future_status::ready ||
+      other.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    ADD_FAILURE() << "the two threads wait for each other";
+    std::_Exit(1);
+  }
+  EXPECT_GE(holder.get(), 2048u);
+  EXPECT_EQ(other.get(), ZelImageSize_getMaximum());
 }
 
 TEST(ImageSize, sizesBeyondTheLargestTextureGiveNoImageWhereverTheyComeFrom) {
