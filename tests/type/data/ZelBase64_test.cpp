@@ -69,6 +69,52 @@ TEST(ZelBase64, DecodingSkipsLineFeedsAndBackslashesAndStopsAtAnythingElse) {
     EXPECT_EQ(decode(c.text), c.bytes) << c.text;
 }
 
+TEST(ZelBase64, DecodingStopsAtCharactersOutsideTheAlphabet) {
+  const struct {
+    const char *text;
+    std::string bytes;
+  } cases[] = {
+      {"SGk-SGk=", "Hi"},            // the URL-safe alphabet is not read
+      {"SGk_", "Hi"},
+      {"SGk\tSGk=", "Hi"},           // nor are tabs
+      {"SGkh\x80QUJD", "Hi!"},       // nor bytes above 127
+      {"SGkh\xffQUJD", "Hi!"},
+      {"=SGk=", ""},
+      {"SGk=SGk=", "Hi"},            // padding ends the input, the rest is ignored
+      {"SGkhSGkh=", "Hi!Hi!"},
+      {"SGkhSGkhS", "Hi!Hi!"},       // one leftover character gives nothing
+      {"S\\G\nk\\h", "Hi!"},     // skipped characters may fall inside a group
+      {"\n\n\\\\", ""},
+      {"SGkh\n", "Hi!"},
+      {"SGkhQUJDREVG.QUJD", "Hi!ABCDEF"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(decode(c.text), c.bytes) << c.text;
+}
+
+// Long texts are decoded many groups at a time: a character that ends or is skipped must act
+// the same wherever it falls, whatever the position in a group or in a run of groups.
+TEST(ZelBase64, OddCharactersActTheSameAtEveryPosition) {
+  std::string bytes;
+  for (int i = 0; i < 120; ++i)
+    bytes.push_back(static_cast<char>(i * 37 + 11));
+  const std::string text = encode(bytes); // 160 characters, no padding
+  for (const char odd : {'=', ' ', '-', '\0', '\x90', '\n', '\\'}) {
+    const bool skipped = odd == '\n' || odd == '\\';
+    for (size_t at = 0; at <= text.size(); ++at) {
+      std::string changed = text;
+      changed.insert(at, 1, odd);
+      // Every 4 characters kept give 3 bytes; 2 or 3 left over give 1 or 2.
+      const size_t kept = skipped ? text.size() : at;
+      ASSERT_EQ(decode(changed.c_str()), bytes.substr(0, kept * 3 / 4)) << int(odd) << " at " << at;
+      if (skipped) {
+        changed.insert(at / 2, 2, odd);
+        ASSERT_EQ(decode(changed.c_str()), bytes) << int(odd) << " twice more at " << at / 2;
+      }
+    }
+  }
+}
+
 TEST(ZelBase64, DecodingNullTextGivesNoBytes) {
   EXPECT_EQ(decode(nullptr), "");
 }
