@@ -1,9 +1,14 @@
-// Base64 throughput on a 16 MB buffer, encode and decode separately.
+// Base64 throughput on a 16 MB buffer, encode and decode separately, each beside OpenSSL's
+// block coder doing the same work (allocating its result, as a caller would).
 #include "ZelBase64.h"
 
 #include <benchmark/benchmark.h>
+#include <openssl/evp.h>
+
+#include "ZelBenchAnchor.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -45,5 +50,43 @@ void Base64Decode16MB(benchmark::State &state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bufferSize));
 }
 BENCHMARK(Base64Decode16MB)->Unit(benchmark::kMillisecond);
+
+void Base64Encode16MBAgainstOpenSsl(benchmark::State &state) {
+  const auto bytes = makeBytes();
+  ZelBench_againstAnchor(
+      state,
+      [&] {
+        char *text = ZelBase64_encode(bytes.size(), bytes.data());
+        benchmark::DoNotOptimize(text);
+        free(text);
+      },
+      [&] {
+        auto *text = static_cast<unsigned char *>(malloc((bytes.size() + 2) / 3 * 4 + 1));
+        benchmark::DoNotOptimize(EVP_EncodeBlock(text, bytes.data(), static_cast<int>(bytes.size())));
+        free(text);
+      });
+}
+BENCHMARK(Base64Encode16MBAgainstOpenSsl)->Unit(benchmark::kMillisecond);
+
+void Base64Decode16MBAgainstOpenSsl(benchmark::State &state) {
+  const auto bytes = makeBytes();
+  char *text = ZelBase64_encode(bytes.size(), bytes.data());
+  const size_t length = strlen(text);
+  ZelBench_againstAnchor(
+      state,
+      [&] {
+        uint64_t size = 0;
+        unsigned char *decoded = ZelBase64_decode(text, &size);
+        benchmark::DoNotOptimize(decoded);
+        free(decoded);
+      },
+      [&] {
+        auto *decoded = static_cast<unsigned char *>(malloc(length / 4 * 3));
+        benchmark::DoNotOptimize(EVP_DecodeBlock(decoded, reinterpret_cast<unsigned char *>(text), static_cast<int>(length)));
+        free(decoded);
+      });
+  free(text);
+}
+BENCHMARK(Base64Decode16MBAgainstOpenSsl)->Unit(benchmark::kMillisecond);
 
 } // namespace

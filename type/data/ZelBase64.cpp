@@ -26,6 +26,27 @@ constexpr std::array<signed char, 256> makeDecodeTable() {
 
 constexpr auto decodeTable = makeDecodeTable();
 
+// The inverse alphabet for one position of a 4-character group: each entry is the
+// character's 6 bits already shifted into place, so a group is four lookups or-ed together.
+// Anything outside the alphabet (skipped or ending) sets the top bit.
+constexpr uint32_t kNotInAlphabet = 0x80000000u;
+constexpr std::array<uint32_t, 256> makeGroupTable(int shift) {
+  std::array<uint32_t, 256> table{};
+  for (int c = 0; c < 256; ++c)
+    table[c] = decodeTable[c] < 0 ? kNotInAlphabet : static_cast<uint32_t>(decodeTable[c]) << shift;
+  return table;
+}
+
+constexpr auto group0 = makeGroupTable(18);
+constexpr auto group1 = makeGroupTable(12);
+constexpr auto group2 = makeGroupTable(6);
+constexpr auto group3 = makeGroupTable(0);
+
+// The 24 bits of the group at in, or a value with kNotInAlphabet set.
+inline uint32_t groupAt(const unsigned char *in) {
+  return group0[in[0]] | group1[in[1]] | group2[in[2]] | group3[in[3]];
+}
+
 } // namespace
 
 extern "C" char *ZelBase64_encode(const uint64_t size, const void *bytes) {
@@ -69,10 +90,42 @@ extern "C" unsigned char *ZelBase64_decode(const char *text, uint64_t *size) {
   if (!out)
     return nullptr;
   unsigned char *o = out;
+  const auto *in = reinterpret_cast<const unsigned char *>(text);
   uint32_t accumulated = 0;
   int kept = 0;
   for (size_t i = 0; i < length; ++i) {
-    const signed char v = decodeTable[static_cast<unsigned char>(text[i])];
+    // Whole groups of plain alphabet characters go four at a time; the first group holding
+    // anything else is read a character at a time below.
+    if (kept == 0) {
+      while (i + 8 <= length) {
+        const uint32_t a = groupAt(in + i), b = groupAt(in + i + 4);
+        if ((a | b) & kNotInAlphabet)
+          break;
+        o[0] = static_cast<unsigned char>(a >> 16);
+        o[1] = static_cast<unsigned char>(a >> 8);
+        o[2] = static_cast<unsigned char>(a);
+        o[3] = static_cast<unsigned char>(b >> 16);
+        o[4] = static_cast<unsigned char>(b >> 8);
+        o[5] = static_cast<unsigned char>(b);
+        o += 6;
+        i += 8;
+      }
+      if (i == length)
+        break;
+      if (i + 4 <= length) {
+        const uint32_t a = groupAt(in + i);
+        if (!(a & kNotInAlphabet)) {
+          o[0] = static_cast<unsigned char>(a >> 16);
+          o[1] = static_cast<unsigned char>(a >> 8);
+          o[2] = static_cast<unsigned char>(a);
+          o += 3;
+          i += 4;
+          if (i == length)
+            break;
+        }
+      }
+    }
+    const signed char v = decodeTable[in[i]];
     if (v == -2)
       continue;
     if (v < 0)
