@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "ZelBenchAnchor.h"
 #include "ZelInteger.h"
 #include "ZelList_ZelInteger.h"
 #include "ZelList_ZelText.h"
@@ -83,6 +84,27 @@ void BM_StdSortIntegers(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * kMillion);
 }
 BENCHMARK(BM_StdSortIntegers)->Unit(benchmark::kMillisecond);
+
+// The list sort beside std::sort with an inlined comparison, on the same million values.
+void BM_SortIntegersAgainstStdSort(benchmark::State &state) {
+  const std::vector<ZelInteger> values = randomIntegers(kMillion);
+  ZelList_ZelInteger list = listOf(values);
+  std::vector<ZelInteger> v = values;
+  ZelBench_againstAnchor(
+      state,
+      [&] {
+        std::copy(values.begin(), values.end(), ZelListGetData_ZelInteger(list));
+        ZelListSort_ZelInteger(list);
+        benchmark::DoNotOptimize(ZelListGetData_ZelInteger(list));
+      },
+      [&] {
+        std::copy(values.begin(), values.end(), v.begin());
+        std::sort(v.begin(), v.end(), [](ZelInteger a, ZelInteger b) { return a < b; });
+        benchmark::DoNotOptimize(v.data());
+      });
+  ZelList_ZelInteger_release(list);
+}
+BENCHMARK(BM_SortIntegersAgainstStdSort)->Unit(benchmark::kMillisecond);
 
 void BM_SummaryOfAMillionTexts(benchmark::State &state) {
   ZelText text = ZelText_make("some text");

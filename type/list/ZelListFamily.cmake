@@ -76,7 +76,7 @@ function(zel_list_generate T comparison retention extras out_dir)
     file(READ ${fragments}/ZelListComparable.cpp.in text)
     string(CONFIGURE "${text}" COMPARABLE_DEFINITIONS @ONLY)
     set(COMPARABLE_TRAITS
-      "  static bool areEqual(const Element &a, const Element &b) { return ${T}_areEqual(a, b); }\n  static bool isLessThan(const Element &a, const Element &b) { return ${T}_isLessThan(a, b); }\n")
+      "  static bool areEqual(const Element &a, const Element &b) { return ${T}_areEqual(a, b); }\n  static bool isLessThan(const Element &a, const Element &b) {\n#ifdef ${T}_HAS_INLINE_ORDER\n    return ${T}_isLessThanInline(a, b);\n#else\n    return ${T}_isLessThan(a, b);\n#endif\n  }\n")
   else()
     set(COMPARABLE false)
   endif()

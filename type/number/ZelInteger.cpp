@@ -86,7 +86,7 @@ extern "C" bool ZelInteger_areEqual(const ZelInteger a, const ZelInteger b) {
 }
 
 extern "C" bool ZelInteger_isLessThan(const ZelInteger a, const ZelInteger b) {
-  return a < b;
+  return ZelInteger_isLessThanInline(a, b);
 }
 
 extern "C" ZelInteger ZelInteger_minList(ZelList_ZelInteger list, uint64_t *position) {

@@ -68,7 +68,7 @@ extern "C" bool ZelReal_areEqual(const ZelReal a, const ZelReal b) {
 }
 
 extern "C" bool ZelReal_isLessThan(const ZelReal a, const ZelReal b) {
-  return a < b;
+  return ZelReal_isLessThanInline(a, b);
 }
 
 extern "C" ZelReal ZelReal_minList(ZelList_ZelReal list, uint64_t *position) {

@@ -45,6 +45,10 @@ bool ZelReal_areEqual(const ZelReal a, const ZelReal b);
 
 // a < b (NaN is never less, and nothing is less than NaN).
 bool ZelReal_isLessThan(const ZelReal a, const ZelReal b);
+// The same order, inlined where one sort compares millions of times (the list sort does):
+// ZelReal_isLessThan answers from it.
+static inline bool ZelReal_isLessThanInline(const ZelReal a, const ZelReal b) { return a < b; }
+#define ZelReal_HAS_INLINE_ORDER 1
 
 // --- Lists (borrowed, never changed; the null list counts as empty) ---
 

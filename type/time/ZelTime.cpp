@@ -343,7 +343,7 @@ bool ZelTime_areEqual(const ZelTime a, const ZelTime b) {
 }
 
 bool ZelTime_isLessThan(const ZelTime a, const ZelTime b) {
-  return a < b;
+  return ZelTime_isLessThanInline(a, b);
 }
 
 ZelTime ZelTime_getCurrent(void) {
