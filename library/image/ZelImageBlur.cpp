@@ -7,15 +7,118 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <numbers>
+#include <string>
+#include <utility>
 
 #include "ZelHeap.h"
 #include "ZelImageRenderer.h"
+#include "ZelList_ZelPoint2d.h"
 
 namespace {
 
 // The sources name their images through the image macros, so a rectangle-target source is
 // sampled as a rectangle texture (the shader recompiles for it).
+// The weighted-line kernel: the taps after the centre come as (distance in steps along
+// direction, weight) pairs with the weights already divided by their total, so a pass is one
+// fetch and one multiply-add per sample. Each combination of features (clipping to the
+// source for expanded bounds, both directions, a mask, grain, zoom) is its own program,
+// so no pixel pays for a branch it doesn't take.
+constexpr int kTapLimit = 256;
+const char *const kLineFragment = R"(
+varying vec2 fragmentTextureCoordinate;
+#include "ZelGlslRandom.glsl"
+#include "ZelGlslHsl.glsl"
+//uniform ZelImage texture;
+uniform vec4 _texture_imgRect;
+uniform vec2 _texture_imgSize;
+uniform bool _texture_flip;
+//uniform ZelImage mask;
+uniform vec4 _mask_imgRect;
+uniform vec2 _mask_imgSize;
+uniform bool _mask_flip;
+uniform vec2 taps[256];
+uniform int tapCount;
+uniform float centreWeight;
+uniform float fuzzScale;
+uniform float inset;
+uniform float width;
+uniform float height;
+uniform vec2 direction;
+uniform vec2 center;
+
+vec4 blurSample(vec2 coordinate)
+{
+#ifdef CLIPPED
+	if (coordinate.x < 0. || coordinate.x > 1. || coordinate.y < 0. || coordinate.y > 1.)
+		return vec4(0.);
+#endif
+	return IMG_NORM_PIXEL(texture, coordinate);
+}
+
+void main()
+{
+	vec2 uv = fragmentTextureCoordinate;
+	// Also without an inset: the grain is a hash of these exact bits.
+	uv.x = (uv.x - inset / width) * width / (width - 2. * inset);
+	uv.y = (uv.y - inset / height) * height / (height - 2. * inset);
+	vec2 dir = direction;
+#ifdef ZOOM
+	dir = dir * (uv - center);
+#endif
+#ifdef MASKED
+	dir = dir * ZelGlsl_rgbToHsl(IMG_NORM_PIXEL(mask, uv).rgb).z;
+#endif
+	vec2 at = uv;
+#ifdef GRAINY
+	vec2 fuzz = ZelGlsl_random2D2D(uv);
+#if defined(FORWARDS)
+	fuzz = fuzz * 0.5;
+#elif defined(BACKWARDS)
+	fuzz = fuzz * -0.5;
+#else
+	fuzz = fuzz - vec2(0.5);
+#endif
+	at += fuzz * dir * fuzzScale;
+#endif
+	vec4 sum = blurSample(at) * centreWeight;
+	for (int k = 0; k < 256; ++k)
+	{
+		if (k >= tapCount)
+			break;
+#ifdef BOTH_WAYS
+		vec2 d = dir * taps[k].x;
+		sum += taps[k].y * (blurSample(at + d) + blurSample(at - d));
+#else
+		sum += taps[k].y * blurSample(at + dir * taps[k].x);
+#endif
+	}
+	gl_FragColor = sum;
+}
+)";
+
+// The features of one line-kernel program: the bits of its index among the programs.
+constexpr unsigned Clipped = 1, BothWays = 2, Forwards = 4, Backwards = 8, Masked = 16, Grainy = 32, Zoom = 64;
+constexpr unsigned kLineVariants = 128;
+
+ZelShader makeLineShader(unsigned features) {
+  std::string source = "#version 120\n";
+  const std::pair<unsigned, const char *> names[] = {
+      {Clipped, "CLIPPED"}, {BothWays, "BOTH_WAYS"}, {Forwards, "FORWARDS"}, {Backwards, "BACKWARDS"},
+      {Masked, "MASKED"},   {Grainy, "GRAINY"},      {Zoom, "ZOOM"}};
+  for (const auto &[feature, name] : names)
+    if (features & feature)
+      source += std::string("#define ") + name + "\n";
+  source += kLineFragment;
+  ZelShader shader = ZelShader_make("Blur Shader");
+  ZelShader_addSource(shader, ZelMesh_IndividualTriangles, nullptr, nullptr, source.c_str());
+  ZelRetain(shader);
+  return shader;
+}
+
+// The same kernel reading its weights from the weights image, for rotations (each tap turns
+// the coordinate by its own angle) and for kernels longer than the taps uniform holds.
 const char *const kBlurFragment = R"(#version 120
 varying vec2 fragmentTextureCoordinate;
 #include "ZelGlslRandom.glsl"
@@ -212,10 +315,14 @@ void main()
 }
 )";
 
+void destroyKernel(ZelImageBlurKernel *kernel);
+
 void freeBlur(void *pointer) {
   auto blur = static_cast<ZelImageBlur>(pointer);
   ZelRelease(blur->blurShader);
   ZelRelease(blur->discBlurShader);
+  ZelRelease(blur->weightsBlurShader);
+  destroyKernel(blur->kernel);
   free(blur);
 }
 
@@ -257,24 +364,168 @@ struct LinePass {
   ZelPoint2d direction = {0, 0};
 };
 
+} // namespace
+
+// The weights of the last shape and radius, with what was made from them on demand: the
+// weights image for the weights-image kernel and the taps of the last quality and symmetry.
+struct ZelImageBlurKernel {
+  int32_t shape = -1;
+  double pixelRadius = -1;
+  std::vector<float> weights;
+  ZelImage image = nullptr; // retained
+
+  bool hasTaps = false;
+  float tapsQuality = 0;
+  bool tapsBothWays = false;
+  int32_t tapsSymmetry = 0;
+  ZelList_ZelPoint2d taps = nullptr; // retained
+  float centreWeight = 1;
+  float fuzzScale = 0;
+  int tapCount = 0;
+
+  ZelImageBlurKernel() = default;
+  ZelImageBlurKernel(const ZelImageBlurKernel &) = delete;
+  ZelImageBlurKernel &operator=(const ZelImageBlurKernel &) = delete;
+  // The line-kernel programs made so far, by their features; retained.
+  ZelShader lineShaders[kLineVariants] = {};
+
+  ~ZelImageBlurKernel() {
+    ZelRelease(image);
+    ZelRelease(taps);
+    for (ZelShader shader : lineShaders)
+      ZelRelease(shader);
+  }
+
+  // The program with these features, made the first time it is asked for; borrowed.
+  ZelShader lineShader(unsigned features) {
+    if (!lineShaders[features])
+      lineShaders[features] = makeLineShader(features);
+    return lineShaders[features];
+  }
+
+  // Keeps the weights of shape at pixelRadius, dropping what the previous ones made.
+  void use(int32_t newShape, double newRadius) {
+    if (newShape == shape && newRadius == pixelRadius)
+      return;
+    shape = newShape;
+    pixelRadius = newRadius;
+    weights = ZelImageBlur_getWeights(shape, pixelRadius);
+    ZelRelease(image);
+    image = nullptr;
+    ZelRelease(taps);
+    taps = nullptr;
+    hasTaps = false;
+  }
+
+  // The weights image, made once for these weights; borrowed, null when out of memory.
+  ZelImage weightsImage() {
+    if (!image) {
+      image = makeWeightsImage(weights);
+      ZelRetain(image);
+    }
+    return image;
+  }
+
+  // The taps the weights-image kernel would take at this quality, one side at a time: tap k
+  // (from 1 while k < ceil(count × quality)) reads weight floor(k / quality), in the same
+  // single-precision steps. False when they don't fit the taps uniform.
+  bool makeTaps(float quality, int32_t symmetry) {
+    const bool bothWays = symmetry == 2;
+    // Any other symmetry takes no side: the centre alone.
+    const bool oneWay = symmetry == 0 || symmetry == 1;
+    if (hasTaps && quality == tapsQuality && bothWays == tapsBothWays && symmetry == tapsSymmetry)
+      return taps != nullptr;
+    ZelRelease(taps);
+    taps = nullptr;
+    hasTaps = true;
+    tapsQuality = quality;
+    tapsBothWays = bothWays;
+    tapsSymmetry = symmetry;
+    const float count = static_cast<float>(weights.size());
+    const float iterations = std::ceil(count * quality);
+    if (iterations - 1 > static_cast<float>(kTapLimit))
+      return false;
+    const int last = static_cast<int>(weights.size()) - 1;
+    std::vector<ZelPoint2d> chosen;
+    double total = weights[0];
+    for (int k = 1; (bothWays || oneWay) && static_cast<float>(k) < iterations; ++k) {
+      const int j = std::min(static_cast<int>(std::floor(static_cast<float>(k) / quality)), last);
+      const float w = weights[static_cast<size_t>(j)];
+      chosen.push_back({symmetry == 1 ? -static_cast<float>(j) : static_cast<float>(j), w});
+      total += bothWays ? 2.0 * w : w;
+    }
+    taps = ZelListCreate_ZelPoint2d();
+    if (!taps)
+      return false;
+    ZelList_ZelPoint2d_retain(taps);
+    for (ZelPoint2d tap : chosen)
+      ZelListAppendValue_ZelPoint2d(taps, {tap.x, static_cast<float>(tap.y / total)});
+    tapCount = static_cast<int>(chosen.size());
+    centreWeight = static_cast<float>(weights[0] / total);
+    fuzzScale = quality < 0.75f ? count * 2 / (1 + iterations) : 0;
+    return true;
+  }
+};
+
+namespace {
+
+void destroyKernel(ZelImageBlurKernel *kernel) { delete kernel; }
+
+// Quality as the kernels read it: 0..1, and 1 for a quality that is not a number.
+float clampedQuality(double quality) { return std::isnan(quality) ? 1.0f : static_cast<float>(std::clamp(quality, 0.0, 1.0)); }
+
 // One pass of the weighted-line kernel over image into a new image of the expanded size.
-ZelImage renderLinePass(ZelImageBlur blur, ZelImage image, ZelImage mask, ZelImage weights, size_t weightCount,
-                        double quality, bool expandBounds, const LinePass &pass) {
+ZelImage renderLinePass(ZelImageBlur blur, ZelImage image, ZelImage mask, double quality, bool expandBounds,
+                        const LinePass &pass) {
+  ZelImageBlurKernel &kernel = *blur->kernel;
+  const size_t weightCount = kernel.weights.size();
   const double inset = expandBounds ? (double)(weightCount - 1) : 0;
   const unsigned long width = image->pixelsWide + 2 * static_cast<unsigned long>(inset);
   const unsigned long height = image->pixelsHigh + 2 * static_cast<unsigned long>(inset);
-  ZelShader shader = blur->blurShader;
+  const ZelImageColorDepth depth = ZelImage_getColorDepth(image);
+  const float q = clampedQuality(quality);
+  if (!pass.radial && kernel.makeTaps(q, pass.symmetry)) {
+    const unsigned features = (expandBounds ? Clipped : 0) | (pass.symmetry == 2 ? BothWays : 0) |
+                              (pass.symmetry == 0 ? Forwards : 0) | (pass.symmetry == 1 ? Backwards : 0) |
+                              (mask ? Masked : 0) | (kernel.fuzzScale > 0 ? Grainy : 0) | (pass.zoom ? Zoom : 0);
+    ZelShader shader = features == BothWays ? blur->blurShader : kernel.lineShader(features);
+    ZelShader_setUniform_ZelImage(shader, "texture", image);
+    if (mask)
+      ZelShader_setUniform_ZelImage(shader, "mask", mask);
+    ZelShader_setUniform_ZelReal(shader, "inset", inset);
+    ZelShader_setUniform_ZelReal(shader, "width", static_cast<double>(width));
+    ZelShader_setUniform_ZelReal(shader, "height", static_cast<double>(height));
+    if (pass.zoom)
+      ZelShader_setUniform_ZelPoint2d(shader, "center", pass.center);
+    if (features & Grainy)
+      ZelShader_setUniform_ZelReal(shader, "fuzzScale", kernel.fuzzScale);
+    ZelShader_setUniform_ZelPoint2d(shader, "direction", pass.direction);
+    ZelShader_setUniform_ZelList_ZelPoint2d(shader, "taps", kernel.taps);
+    ZelShader_setUniform_ZelInteger(shader, "tapCount", kernel.tapCount);
+    ZelShader_setUniform_ZelReal(shader, "centreWeight", kernel.centreWeight);
+    ZelShader_setTransparent(shader, expandBounds);
+    ZelImage result = ZelImageRenderer_render(shader, width, height, depth);
+    // Each program keeps its last images otherwise, long after the call.
+    ZelShader_setUniform_ZelImage(shader, "texture", nullptr);
+    if (mask)
+      ZelShader_setUniform_ZelImage(shader, "mask", nullptr);
+    return result;
+  }
+  ZelImage weights = kernel.weightsImage();
+  if (!weights)
+    return nullptr;
+  ZelShader shader = blur->weightsBlurShader;
   setCommonUniforms(shader, image, mask, inset, width, height);
   ZelShader_setUniform_ZelImage(shader, "gaussianWeights", weights);
   ZelShader_setUniform_ZelReal(shader, "gaussianWeightCount", (double)weightCount);
-  ZelShader_setUniform_ZelReal(shader, "quality", std::clamp(quality, 0.0, 1.0));
+  ZelShader_setUniform_ZelReal(shader, "quality", q);
   ZelShader_setUniform_ZelBoolean(shader, "radial", pass.radial);
   ZelShader_setUniform_ZelInteger(shader, "symmetry", pass.symmetry);
   ZelShader_setUniform_ZelBoolean(shader, "zoom", pass.zoom);
   ZelShader_setUniform_ZelPoint2d(shader, "center", pass.center);
   ZelShader_setUniform_ZelPoint2d(shader, "direction", pass.direction);
   ZelShader_setTransparent(shader, expandBounds);
-  return ZelImageRenderer_render(shader, width, height, ZelImage_getColorDepth(image));
+  return ZelImageRenderer_render(shader, width, height, depth);
 }
 
 // The source's wrap mode on a result. Read before rendering: the last pass may release the
@@ -284,25 +535,6 @@ ZelImage withWrapMode(ZelImage result, ZelImageWrapMode wrapMode) {
     ZelImage_setWrapMode(result, wrapMode);
   return result;
 }
-
-// Holds the weights image of a call.
-class WeightsImage {
-public:
-  WeightsImage(int32_t shape, double pixelRadius)
-      : m_weights(ZelImageBlur_getWeights(shape, pixelRadius)), m_image(makeWeightsImage(m_weights)) {
-    ZelRetain(m_image);
-  }
-  ~WeightsImage() { ZelRelease(m_image); }
-  WeightsImage(const WeightsImage &) = delete;
-  WeightsImage &operator=(const WeightsImage &) = delete;
-
-  ZelImage image() const { return m_image; }
-  size_t count() const { return m_weights.size(); }
-
-private:
-  std::vector<float> m_weights;
-  ZelImage m_image;
-};
 
 } // namespace
 
@@ -337,8 +569,14 @@ ZelImageBlur ZelImageBlur_make(void) {
   auto blur = static_cast<ZelImageBlur>(calloc(1, sizeof(struct ZelImageBlur_struct)));
   if (!blur)
     return nullptr;
-  blur->blurShader = makeFragmentShader("Blur Shader", kBlurFragment);
+  blur->kernel = new (std::nothrow) ZelImageBlurKernel;
+  if (!blur->kernel) {
+    free(blur);
+    return nullptr;
+  }
+  blur->blurShader = makeLineShader(BothWays);
   blur->discBlurShader = makeFragmentShader("Disc Blur Shader", kDiscFragment);
+  blur->weightsBlurShader = makeFragmentShader("Blur Shader (Weights Image)", kBlurFragment);
   ZelRegister(blur, freeBlur);
   return blur;
 }
@@ -351,10 +589,8 @@ ZelImage ZelImageBlur_blur(ZelImageBlur blur, ZelImage image, ZelImage mask, int
     return image;
   const double r = radius * image->scaleFactor;
   const ZelImageWrapMode wrapMode = ZelImage_getWrapMode(image);
-  WeightsImage weights(shape, r);
-  if (!weights.image())
-    return nullptr;
-  const double inset = expandBounds ? (double)(weights.count() - 1) : 0;
+  blur->kernel->use(shape, r);
+  const double inset = expandBounds ? (double)(blur->kernel->weights.size() - 1) : 0;
   const unsigned long width = image->pixelsWide + 2 * static_cast<unsigned long>(inset);
   const unsigned long height = image->pixelsHigh + 2 * static_cast<unsigned long>(inset);
 
@@ -370,14 +606,13 @@ ZelImage ZelImageBlur_blur(ZelImageBlur blur, ZelImage image, ZelImage mask, int
   LinePass first;
   first.direction = ZelPoint2d{(float)(1.0 / image->pixelsWide), 0};
   ZelImage pass1 = withWrapMode(
-      renderLinePass(blur, image, mask, weights.image(), weights.count(), quality, expandBounds, first), wrapMode);
+      renderLinePass(blur, image, mask, quality, expandBounds, first), wrapMode);
   if (!pass1)
     return nullptr;
   ZelRetainGuard holdPass1(pass1);
   LinePass second;
   second.direction = ZelPoint2d{0, (float)(1.0 / height)};
-  return withWrapMode(renderLinePass(blur, pass1, mask, weights.image(), weights.count(), quality, false, second),
-                      wrapMode);
+  return withWrapMode(renderLinePass(blur, pass1, mask, quality, false, second), wrapMode);
 }
 
 ZelImage ZelImageBlur_blurDirectionally(ZelImageBlur blur, ZelImage image, ZelImage mask, int32_t shape, ZelReal radius,
@@ -386,16 +621,13 @@ ZelImage ZelImageBlur_blurDirectionally(ZelImageBlur blur, ZelImage image, ZelIm
     return nullptr;
   if (!(radius >= 0.0001))
     return image;
-  WeightsImage weights(shape, radius * image->scaleFactor);
-  if (!weights.image())
-    return nullptr;
+  blur->kernel->use(shape, radius * image->scaleFactor);
   const double a = angle * std::numbers::pi / 180;
   LinePass pass;
   pass.symmetry = symmetric ? 2 : 1;
   pass.direction = ZelPoint2d{(float)(std::cos(a) / image->pixelsWide), (float)(std::sin(a) / image->pixelsHigh)};
   const ZelImageWrapMode wrapMode = ZelImage_getWrapMode(image);
-  return withWrapMode(renderLinePass(blur, image, mask, weights.image(), weights.count(), quality, expandBounds, pass),
-                      wrapMode);
+  return withWrapMode(renderLinePass(blur, image, mask, quality, expandBounds, pass), wrapMode);
 }
 
 ZelImage ZelImageBlur_blurRadially(ZelImageBlur blur, ZelImage image, ZelImage mask, int32_t shape, int32_t dispersion,
@@ -408,9 +640,7 @@ ZelImage ZelImageBlur_blurRadially(ZelImageBlur blur, ZelImage image, ZelImage m
   double r = radius * image->scaleFactor;
   if (dispersion == 1)
     r *= 2;
-  WeightsImage weights(shape, r);
-  if (!weights.image())
-    return nullptr;
+  blur->kernel->use(shape, r);
   LinePass pass;
   pass.radial = dispersion == 1;
   pass.symmetry = symmetry;
@@ -418,8 +648,7 @@ ZelImage ZelImageBlur_blurRadially(ZelImageBlur blur, ZelImage image, ZelImage m
   pass.center = ZelShader_samplerCoordinatesFromZelCoordinates(image, center);
   pass.direction = ZelPoint2d{(float)(1.0 / image->pixelsWide), (float)(1.0 / image->pixelsWide)};
   const ZelImageWrapMode wrapMode = ZelImage_getWrapMode(image);
-  return withWrapMode(renderLinePass(blur, image, mask, weights.image(), weights.count(), quality, expandBounds, pass),
-                      wrapMode);
+  return withWrapMode(renderLinePass(blur, image, mask, quality, expandBounds, pass), wrapMode);
 }
 
 ZelImage ZelImage_blur(ZelImage image, ZelReal radius) {

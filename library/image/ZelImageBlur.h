@@ -22,10 +22,16 @@ extern "C" {
 // Blur shapes; any other value weighs like the box.
 enum { ZelImageBlur_Gaussian = 0, ZelImageBlur_Linear = 1, ZelImageBlur_Box = 2, ZelImageBlur_Disc = 3 };
 
-// A heap-registered record holding two retained shaders; freeing it releases both.
+// The kernel of the last call, kept so that repeated blurs at one size build nothing.
+struct ZelImageBlurKernel;
+
+// A heap-registered record holding three retained shaders and the last kernel; freeing it
+// releases them all.
 typedef struct ZelImageBlur_struct {
-  ZelShader blurShader;     // "Blur Shader": the weighted-line kernel
-  ZelShader discBlurShader; // "Disc Blur Shader"
+  ZelShader blurShader;        // "Blur Shader": the weighted-line kernel, its taps in uniforms
+  ZelShader discBlurShader;    // "Disc Blur Shader"
+  ZelShader weightsBlurShader; // "Blur Shader (Weights Image)": rotations and kernels too long for uniforms
+  struct ZelImageBlurKernel *kernel;
 } * ZelImageBlur;
 
 // A new blur object (count 0).

@@ -63,6 +63,9 @@ TEST(BlurLook, EveryModeStaysWithinOneStepOfTheRecordedPixels) {
       {"gaussian 3 sparse", [&] { return ZelImageBlur_blur(blur, source, nullptr, ZelImageBlur_Gaussian, 3, 0.8, false); }},
       {"gaussian 3 masked", [&] { return ZelImageBlur_blur(blur, source, mask, ZelImageBlur_Gaussian, 3, 1, false); }},
       {"gaussian 2 expanded", [&] { return ZelImageBlur_blur(blur, source, nullptr, ZelImageBlur_Gaussian, 2, 1, true); }},
+      {"box 300, longer than the taps uniform", [&] {
+         return ZelImageBlur_blur(blur, source, nullptr, ZelImageBlur_Box, 300, 1, false);
+       }},
       {"linear 3", [&] { return ZelImageBlur_blur(blur, source, nullptr, ZelImageBlur_Linear, 3, 1, false); }},
       {"box 2.5", [&] { return ZelImageBlur_blur(blur, source, nullptr, ZelImageBlur_Box, 2.5, 1, false); }},
       {"disc 3", [&] { return ZelImageBlur_blur(blur, source, nullptr, ZelImageBlur_Disc, 3, 1, false); }},
