@@ -7,12 +7,13 @@
 #include "ZelShaderContext.h"
 #include "ZelUiThemeClasses.h"
 #include "ZelUrlFetch.h"
+#include "ZelWindowRecorder.h"
 
 // The order start-up needs, from first to last. Each module joins at its place when it lands
 // (and zel_startup in CMakeLists.txt then links its library):
 //   1. ZelImageTextCache_preinit: the text-image cache is prepared (no cache, no timer yet)
-//   2. the graphics window's full-screen semaphore is made, and the drawing layer registers
-//      as the maker of every graphics window's layer
+//   2. the graphics window's full-screen semaphore is made, and the drawing layer and the
+//      window recorder register as the makers of every graphics window's layer and recordings
 //   3. the Base64 alphabet is built (a constant table: nothing to run)
 //   4. the five UI theme classes register their JSON factories (the serializable base's own
 //      type name set to "")
@@ -21,8 +22,8 @@
 //   7. ZelRuntimeMain_init: the main thread is recorded
 //   8. ZelShaderContext_init: the semaphore guarding the GL context library's shader map
 static void (*const staticInitializers[])(void) = {
-    ZelImageTextCache_preinit, ZelGraphicsLayer_install, ZelUiThemeClasses_register, ZelScreenCommon_init,
-    ZelUrlFetch_init,          ZelRuntimeMain_init,      ZelShaderContext_init,
+    ZelImageTextCache_preinit, ZelGraphicsLayer_install, ZelWindowRecorder_install, ZelUiThemeClasses_register,
+    ZelScreenCommon_init,      ZelUrlFetch_init,         ZelRuntimeMain_init,       ZelShaderContext_init,
 };
 
 extern "C" __attribute__((constructor)) void ZelStartup_runStaticInitializers(void) {

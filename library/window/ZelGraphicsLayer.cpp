@@ -134,7 +134,20 @@ private:
     return m_displayRefresh;
   }
 
+  void withShownSurface(const std::function<void(ZelSurface)> &use) override {
+    std::lock_guard<std::mutex> hold(m_surfaceLock);
+    use(m_surface ? ZelIoSurfacePool_getIOSurfaceRef(m_surface) : nullptr);
+  }
+
+  // Draw queue. The surface is written only here, under m_surfaceLock, so another thread
+  // holding that lock keeps it out of the pool.
+  void setSurface(ZelIoSurfacePoolEntry surface) {
+    std::lock_guard<std::mutex> hold(m_surfaceLock);
+    m_surface = surface;
+  }
+
   void returnSurface() {
+    std::lock_guard<std::mutex> hold(m_surfaceLock);
     if (!m_surface)
       return;
     ZelIoSurfacePool_signal(ZelIoSurfacePool_getIOSurfaceRef(m_surface));
@@ -199,10 +212,12 @@ private:
     }
 
     if (auto drawCallback = m_window.drawCallback())
-      m_surface = drawCallback(m_window.userData());
+      setSurface(drawCallback(m_window.userData()));
     if (!m_surface)
       return;
     show(viewport);
+    // A running recording gets what the window shows.
+    m_window.recordFrame(ZelIoSurfacePool_getIOSurfaceRef(m_surface));
 
     if (ZelIsDebugEnabled()) {
       ++m_framesSinceProfileLogged;
@@ -243,7 +258,8 @@ private:
   ZelDisplayRefresh m_displayRefresh = nullptr;
   std::atomic<bool> m_closed{false};
   std::atomic<float> m_currentBacking{1};
-  // Draw queue only.
+  std::mutex m_surfaceLock;
+  // Written on the draw queue under m_surfaceLock; read there freely and elsewhere under it.
   ZelIoSurfacePoolEntry m_surface = nullptr;
   ZelGraphicsLayerViewport m_viewport;
   bool m_firstFrame = true;

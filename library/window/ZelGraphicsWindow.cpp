@@ -73,59 +73,106 @@ std::shared_ptr<ZelAppMenuItem> makeTopItem(const char *title, int64_t tag) {
   return item;
 }
 
-// Moves a file, copying it when the two paths lie on different file systems. Returns 0 or
-// the errno of the failure.
-int moveFile(const std::string &from, const std::string &to) {
-  if (rename(from.c_str(), to.c_str()) == 0)
-    return 0;
-  if (errno != EXDEV)
-    return errno;
-  int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0)
-    return errno;
-  int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (out < 0) {
-    int error = errno;
-    ::close(in);
-    return error;
-  }
+// A folder of the user's that no one else can write into (not followed through a link).
+bool isPrivateFolder(const std::string &path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && !(st.st_mode & 022);
+}
+
+std::string absoluteEnv(const char *name) {
+  const char *value = getenv(name);
+  return value && value[0] == '/' ? value : "";
+}
+
+int copyAll(int in, int out) {
   char buffer[1 << 16];
-  int error = 0;
   for (;;) {
     ssize_t n = read(in, buffer, sizeof buffer);
     if (n == 0)
-      break;
+      return 0;
     if (n < 0) {
       if (errno == EINTR)
         continue;
-      error = errno;
-      break;
+      return errno;
     }
     for (ssize_t done = 0; done < n;) {
       ssize_t w = write(out, buffer + done, size_t(n - done));
       if (w < 0) {
         if (errno == EINTR)
           continue;
-        error = errno;
-        break;
+        return errno;
       }
       done += w;
     }
-    if (error)
-      break;
   }
+}
+
+} // namespace
+
+std::string ZelGraphicsWindow_temporaryMovieFolder() {
+  std::string base = absoluteEnv("XDG_RUNTIME_DIR");
+  if (base.empty() || !isPrivateFolder(base)) {
+    base = absoluteEnv("XDG_CACHE_HOME");
+    if (base.empty()) {
+      std::string home = absoluteEnv("HOME");
+      base = home.empty() ? "" : home + "/.cache";
+    }
+    if (!base.empty())
+      mkdir(base.c_str(), 0700);
+    if (base.empty() || !isPrivateFolder(base)) {
+      ZEL_LOG("Error: No folder of the user's for the temporary movie (\"%s\" is missing or others can write to it).",
+              base.c_str());
+      return "";
+    }
+  }
+  const std::string folder = base + "/brisquel";
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    ZEL_LOG("Error: Couldn't make the folder \"%s\" for the temporary movie: %s", folder.c_str(), strerror(errno));
+    return "";
+  }
+  if (!isPrivateFolder(folder)) {
+    ZEL_LOG("Error: The folder \"%s\" for the temporary movie isn't the user's own.", folder.c_str());
+    return "";
+  }
+  return folder;
+}
+
+int ZelGraphicsWindow_moveMovie(const std::string &from, const std::string &to) {
+  if (rename(from.c_str(), to.c_str()) == 0)
+    return 0;
+  if (errno != EXDEV)
+    return errno;
+  // Across file systems: a copy beside the destination, which then replaces it in one step,
+  // so a failed copy leaves a file already there untouched.
+  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (in < 0)
+    return errno;
+  uuid_t id;
+  uuid_generate(id);
+  char text[37];
+  uuid_unparse_lower(id, text);
+  const std::string part = to + "." + text + ".part";
+  const int out = open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (out < 0) {
+    const int error = errno;
+    ::close(in);
+    return error;
+  }
+  int error = copyAll(in, out);
   ::close(in);
+  if (!error && fsync(out) != 0)
+    error = errno;
   if (::close(out) != 0 && !error)
     error = errno;
+  if (!error && rename(part.c_str(), to.c_str()) != 0)
+    error = errno;
   if (error) {
-    unlink(to.c_str());
+    unlink(part.c_str());
     return error;
   }
   unlink(from.c_str());
   return 0;
 }
-
-} // namespace
 
 void ZelGraphicsWindow_setLayerMaker(ZelGraphicsWindowLayerMaker maker) {
   layerMaker() = std::move(maker);
@@ -211,8 +258,18 @@ ZelGraphicsWindow::~ZelGraphicsWindow() {
   ZelWindowReference_removeLiveWindow(this);
   close();
   m_self.reset();
+  // The layer's frames already queued still reach the recorder; then the movie is ended where
+  // it is, since nobody is left to ask where to save it.
   m_layer.reset();
-  m_recorder.reset();
+  if (m_recorder) {
+    std::unique_ptr<ZelGraphicsWindowRecorder> recorder;
+    {
+      std::lock_guard<std::mutex> hold(m_recorderLock);
+      recorder = std::move(m_recorder);
+    }
+    recorder->finish();
+    ZEL_LOG("The window closed while recording; the movie stays at %s", m_temporaryMoviePath.c_str());
+  }
   m_gui.reset();
 }
 
@@ -608,32 +665,58 @@ void ZelGraphicsWindow::toggleRecording() {
     ZEL_LOG("Movie recording is not available in this build");
     return;
   }
+  const std::string folder = ZelGraphicsWindow_temporaryMovieFolder();
+  if (folder.empty())
+    return;
   uuid_t id;
   uuid_generate(id);
   char text[37];
   uuid_unparse_upper(id, text);
-  const char *folder = getenv("TMPDIR");
-  std::string path = std::string(folder && *folder ? folder : "/tmp") + "/" + text;
-  m_recorder = recorderMaker()(*this, path);
-  if (!m_recorder) {
+  const std::string path = folder + "/" + text;
+  std::unique_ptr<ZelGraphicsWindowRecorder> recorder = recorderMaker()(*this, path);
+  if (!recorder) {
     ZEL_LOG("Couldn't start recording to %s", path.c_str());
     return;
+  }
+  {
+    std::lock_guard<std::mutex> hold(m_recorderLock);
+    // The movie starts with what the window shows now.
+    if (m_layer)
+      m_layer->withShownSurface([&](ZelSurface surface) {
+        if (surface)
+          recorder->saveImage(surface);
+      });
+    m_recorder = std::move(recorder);
   }
   m_temporaryMoviePath = path;
   updateUI();
 }
 
+void ZelGraphicsWindow::recordFrame(ZelSurface surface) {
+  std::lock_guard<std::mutex> hold(m_recorderLock);
+  if (m_recorder)
+    m_recorder->saveImage(surface);
+}
+
 void ZelGraphicsWindow::stopRecording() {
   if (!m_recorder)
     return;
-  m_recorder->finish();
-  m_recorder.reset();
+  std::unique_ptr<ZelGraphicsWindowRecorder> recorder;
+  {
+    // No frame reaches the recorder after this; those it has are still written by finish.
+    std::lock_guard<std::mutex> hold(m_recorderLock);
+    recorder = std::move(m_recorder);
+  }
+  recorder->finish();
+  recorder.reset();
   updateUI();
   setFullScreen(false, nullptr);
   promptToSaveMovie();
 }
 
 void ZelGraphicsWindow::promptToSaveMovie() {
+  if (m_temporaryMoviePath.empty())
+    return;
   char *name = ZelApp_getName();
   std::string proposed = name ? name : "";
   free(name);
@@ -643,10 +726,13 @@ void ZelGraphicsWindow::promptToSaveMovie() {
       ZEL_LOG("The movie was not saved; it stays at %s", m_temporaryMoviePath.c_str());
       break;
     }
-    int error = moveFile(m_temporaryMoviePath, chosen);
+    // The dialog has asked before replacing a file that exists.
+    const int error = ZelGraphicsWindow_moveMovie(m_temporaryMoviePath, chosen);
     if (error == 0)
       break;
-    m_gui->showAlert(std::string("The movie couldn't be saved to ") + chosen + ": " + strerror(error));
+    ZEL_LOG("Error: Couldn't move the movie from %s to %s: %s", m_temporaryMoviePath.c_str(), chosen.c_str(),
+            strerror(error));
+    m_gui->showAlert(std::string("The movie couldn't be saved to \u201c") + chosen + "\u201d: " + strerror(error));
     if (attempt + 1 == saveMovieAttempts)
       ZEL_LOG("The movie was not saved; it stays at %s", m_temporaryMoviePath.c_str());
   }

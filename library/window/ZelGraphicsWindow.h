@@ -19,6 +19,7 @@
 
 #include "ZelIoSurfacePool.h"
 #include "ZelListTypes.h"
+#include "ZelSurface.h"
 #include "ZelRenderedLayers.h"
 #include "ZelWindowProperty.h"
 #include "ZelWindowReference.h"
@@ -87,13 +88,20 @@ public:
   virtual void close() = 0;
   // The backing scale factor may have changed.
   virtual void backingPropertiesChanged() = 0;
+  // Calls use with the surface on screen (null when none) while holding the layer's lock, so
+  // the surface can't go back to the pool meanwhile. Any thread but the draw queue.
+  virtual void withShownSurface(const std::function<void(ZelSurface surface)> &use) { use(nullptr); }
 };
 
-// A recording of the window's frames into a movie file (the window recorder).
+// A recording of the window's frames into a movie file (the window recorder). The window owns
+// it; frames reach it only through the window's lock (ZelGraphicsWindow::recordFrame).
 class ZelGraphicsWindowRecorder {
 public:
   virtual ~ZelGraphicsWindowRecorder() = default;
-  // Ends the movie; the file is complete when this returns.
+  // Records one frame: copies the surface's pixels before returning (the surface may be
+  // reused afterwards) and times the frame now.
+  virtual void saveImage(ZelSurface surface) = 0;
+  // Ends the movie after the frames already handed in; the file is complete when this returns.
   virtual void finish() = 0;
 };
 
@@ -109,6 +117,16 @@ void ZelGraphicsWindow_installWindowApi();
 // Registered once at start-up by the drawing layer and the recorder; later windows use them.
 void ZelGraphicsWindow_setLayerMaker(ZelGraphicsWindowLayerMaker maker);
 void ZelGraphicsWindow_setRecorderMaker(ZelGraphicsWindowRecorderMaker maker);
+
+// The folder of temporary movies: $XDG_RUNTIME_DIR, else the user's cache folder
+// ($XDG_CACHE_HOME or ~/.cache), with a "brisquel" folder made in it that only the user can
+// enter. Empty (logged) when neither is a folder of the user's that others can't write.
+std::string ZelGraphicsWindow_temporaryMovieFolder();
+
+// Moves the movie at from to to, replacing a file there: a rename, or across file systems a
+// copy beside to that then replaces it, and the removal of from. A failed copy leaves both
+// files as they were. Returns 0 or the errno of the failure.
+int ZelGraphicsWindow_moveMovie(const std::string &from, const std::string &to);
 
 // A screen to go full screen on: Qt's name of it and its frames (points).
 struct ZelGraphicsWindowScreen {
@@ -189,6 +207,10 @@ public:
   void stopRecording();
   void promptToSaveMovie();
   bool isRecording() const { return m_recorder != nullptr; }
+  // Hands a frame the layer drew to the running recording, if any (draw queue). Holds the
+  // window's recorder lock while the recorder copies it, so the recorder can't be finished or
+  // released meanwhile.
+  void recordFrame(ZelSurface surface);
   // The temporary movie of the recording in progress or waiting to be saved ("" when none).
   std::string temporaryMoviePath() const { return m_temporaryMoviePath; }
 
@@ -229,7 +251,6 @@ public:
   ZelWindowOpenGlResizeCallback resizeCallback() const { return m_resizeCallback; }
   ZelWindowOpenGlDrawCallback drawCallback() const { return m_drawCallback; }
   void *userData() const { return m_userData; }
-  ZelGraphicsWindowRecorder *recorder() const { return m_recorder.get(); }
 
   // The platform window (main thread, except its any-thread operations).
   ZelGuiWindow &gui() { return *m_gui; }
@@ -299,6 +320,8 @@ private:
   std::unique_ptr<ZelAppMenu, void (*)(ZelAppMenu *)> m_oldMenu;
   bool m_menusInstalled = false;
   std::shared_ptr<ZelAppMenuItem> m_recordMenuItem;
+  // Written on the main thread under m_recorderLock; read there freely and elsewhere under it.
+  std::mutex m_recorderLock;
   std::unique_ptr<ZelGraphicsWindowRecorder> m_recorder;
   std::string m_temporaryMoviePath;
   std::unique_ptr<ZelGraphicsWindowScreen> m_shouldGoFullscreen;

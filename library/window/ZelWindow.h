@@ -1,5 +1,5 @@
 // The window API: plain functions through which node classes make, drive and close graphics
-// windows without touching the platform. Callers are worker threads; every platform step runs
+// windows and console windows without touching the platform. Callers are worker threads; every platform step runs
 // on the main thread through ZelApp_executeOnMainThread (at once when already there), so no
 // call waits for the main queue from the main thread.
 //
@@ -8,6 +8,7 @@
 #pragma once
 
 #include "ZelGraphicsWindow.h"
+#include "ZelText.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -48,6 +49,34 @@ void ZelWindowOpenGl_close(ZelWindowOpenGl window, void (*completion)(void *cont
 
 // The heap's destroy function of a window handle: deletes the window on the main thread.
 void ZelWindowOpenGl_destroy(void *window);
+
+// ---- Console windows ----
+// A console window handle is the console window itself (ZelGuiConsoleWindow.h), registered
+// with the heap; the last ZelRelease destroys it on the main thread.
+typedef void *ZelWindowText;
+
+// A typing report: the typed line, word or character, a new text handed over unretained (the
+// receiver retains what it keeps). Called on the main thread.
+typedef void (*ZelWindowTextTrigger)(ZelText text);
+
+// Makes a console window on the main thread (with the calling thread's composition state in
+// the main thread's thread-local storage meanwhile), shows it at alpha 0 and fades it in over
+// ZelApp_windowFadeSeconds. Returns the window registered with the heap and not yet retained.
+ZelWindowText ZelWindowText_make(void);
+// Store or clear the typing triggers (any may be null), on the main thread, and return once done.
+void ZelWindowText_enableTriggers(ZelWindowText window, ZelWindowTextTrigger typedLine, ZelWindowTextTrigger typedWord,
+                                  ZelWindowTextTrigger typedCharacter);
+void ZelWindowText_disableTriggers(ZelWindowText window);
+// Copies line (null: the empty line) and appends it on the main thread without waiting; lines
+// from one thread appear in the order they were appended.
+void ZelWindowText_appendLine(ZelWindowText window, const char *line);
+// Deletes all the text, on the main thread, and returns once done.
+void ZelWindowText_clear(ZelWindowText window);
+// Starts closing: at once in full screen, else after a fade-out over ZelApp_windowFadeSeconds.
+// Holds a reference of its own until closed, so the caller may release its reference right away.
+void ZelWindowText_close(ZelWindowText window);
+// The heap's destroy function of a console window handle: deletes it on the main thread.
+void ZelWindowText_destroy(void *window);
 
 #ifdef __cplusplus
 }

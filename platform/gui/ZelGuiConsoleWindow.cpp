@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QStringDecoder>
 #include <QTextBlock>
@@ -103,6 +104,7 @@ struct ZelConsoleWindow {
   std::unique_ptr<QMainWindow> window;
   ConsoleTextView *text = nullptr;
   QAction *copy = nullptr;
+  QPropertyAnimation *fade = nullptr;
 };
 
 ZelConsoleWindow *ZelConsoleWindow_make() {
@@ -199,6 +201,42 @@ void ZelConsoleWindow_disableTriggers(ZelConsoleWindow *window) {
 void ZelConsoleWindow_close(ZelConsoleWindow *window) {
   if (window)
     window->window->hide();
+}
+
+void ZelConsoleWindow_setOpacity(ZelConsoleWindow *window, double opacity) {
+  if (window)
+    window->window->setWindowOpacity(opacity);
+}
+
+double ZelConsoleWindow_getOpacity(const ZelConsoleWindow *window) {
+  return window ? window->window->windowOpacity() : 0;
+}
+
+void ZelConsoleWindow_fadeTo(ZelConsoleWindow *window, double target, double seconds, std::function<void()> done) {
+  if (!window)
+    return;
+  if (window->fade) {
+    QObject::disconnect(window->fade, nullptr, nullptr, nullptr);
+    window->fade->stop();
+    window->fade->deleteLater();
+  }
+  auto *fade = new QPropertyAnimation(window->window.get(), "windowOpacity", window->window.get());
+  fade->setDuration(qMax(0, qRound(seconds * 1000)));
+  fade->setStartValue(window->window->windowOpacity());
+  fade->setEndValue(target);
+  QObject::connect(fade, &QPropertyAnimation::finished, fade, [window, fade, done = std::move(done)] {
+    if (window->fade == fade)
+      window->fade = nullptr;
+    fade->deleteLater();
+    if (done)
+      done();
+  });
+  window->fade = fade;
+  fade->start();
+}
+
+bool ZelConsoleWindow_isFullScreen(const ZelConsoleWindow *window) {
+  return window && window->window->isFullScreen();
 }
 
 std::string ZelConsoleWindow_getText(const ZelConsoleWindow *window) {

@@ -32,6 +32,13 @@ void ZelConsoleWindow_disableTriggers(ZelConsoleWindow *window);
 // Hides the window (it stays made until destroyed).
 void ZelConsoleWindow_close(ZelConsoleWindow *window);
 
+// The window's opacity (0 to 1); fadeTo animates it to target over seconds, then calls done.
+// A new fade replaces a running one, whose done is not called.
+void ZelConsoleWindow_setOpacity(ZelConsoleWindow *window, double opacity);
+double ZelConsoleWindow_getOpacity(const ZelConsoleWindow *window);
+void ZelConsoleWindow_fadeTo(ZelConsoleWindow *window, double target, double seconds, std::function<void()> done);
+bool ZelConsoleWindow_isFullScreen(const ZelConsoleWindow *window);
+
 // The window's text, and its toolkit widgets, for tests.
 std::string ZelConsoleWindow_getText(const ZelConsoleWindow *window);
 void *ZelConsoleWindow_getWidget(const ZelConsoleWindow *window);

@@ -14,8 +14,19 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <QFileDialog>
+#include <QTimer>
+
 #include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <thread>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -437,9 +448,20 @@ TEST_F(GraphicsWindow, RecordingWithoutARecorderLeavesTheMenuAlone) {
   EXPECT_EQ(ZelApp_getMainMenu()->items[0]->submenu[0]->title, "Start Recording");
 }
 
+// A recorder that writes a small file when finished and counts the frames it gets; a frame
+// after finish is the fault of handing frames to a recorder being finished.
 struct FakeRecorder : ZelGraphicsWindowRecorder {
+  static inline std::atomic<int> frames{0};
+  static inline std::atomic<int> framesAfterFinish{0};
   explicit FakeRecorder(std::string path) : m_path(std::move(path)) {}
+  void saveImage(ZelSurface surface) override {
+    if (m_finished)
+      ++framesAfterFinish;
+    if (surface)
+      ++frames;
+  }
   void finish() override {
+    m_finished = true;
     FILE *file = fopen(m_path.c_str(), "w");
     if (file) {
       fputs("movie", file);
@@ -447,18 +469,195 @@ struct FakeRecorder : ZelGraphicsWindowRecorder {
     }
   }
   std::string m_path;
+  std::atomic<bool> m_finished{false};
 };
 
-TEST_F(GraphicsWindow, RecordingMenuFollowsTheRecording) {
-  ZelGraphicsWindow_setRecorderMaker(
-      [](ZelGraphicsWindow &, const std::string &path) { return std::make_unique<FakeRecorder>(path); });
+// Recordings go to a folder of the test's own.
+class Recording : public GraphicsWindow {
+protected:
+  void SetUp() override {
+    folder = std::filesystem::temp_directory_path() / ("brisquel-recording-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder / "runtime");
+    std::filesystem::permissions(folder / "runtime", std::filesystem::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", (folder / "runtime").c_str(), 1);
+    FakeRecorder::frames = 0;
+    FakeRecorder::framesAfterFinish = 0;
+    ZelGraphicsWindow_setRecorderMaker(
+        [](ZelGraphicsWindow &, const std::string &path) { return std::make_unique<FakeRecorder>(path); });
+    GraphicsWindow::SetUp();
+  }
+  void TearDown() override {
+    GraphicsWindow::TearDown();
+    ZelGraphicsWindow_setRecorderMaker(nullptr);
+    unsetenv("XDG_RUNTIME_DIR");
+    std::filesystem::remove_all(folder);
+  }
+
+  // Answers the next file dialog the window shows: answer gets it (and accepts or rejects it).
+  static void answerDialog(std::function<void(QFileDialog *)> answer) {
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
+      for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible()) {
+          timer->stop();
+          timer->deleteLater();
+          answer(dialog);
+          return;
+        }
+    });
+    timer->start(10);
+  }
+
+  std::filesystem::path folder;
+};
+
+TEST_F(Recording, MenuFollowsTheRecording) {
   window->becomeMainWindow();
   window->toggleRecording();
   ASSERT_TRUE(window->isRecording());
   EXPECT_EQ(ZelApp_getMainMenu()->items[0]->submenu[0]->title, "Stop Recording\u2026");
-  std::string path = window->temporaryMoviePath();
-  EXPECT_FALSE(path.empty());
-  ZelGraphicsWindow_setRecorderMaker(nullptr);
+  const std::string path = window->temporaryMoviePath();
+  EXPECT_EQ(std::filesystem::path(path).parent_path(), folder / "runtime" / "brisquel");
+  EXPECT_EQ(std::filesystem::status(folder / "runtime" / "brisquel").permissions(),
+            std::filesystem::perms::owner_all);
+}
+
+TEST_F(Recording, StopAsksWhereToSaveAndCancelKeepsTheTemporaryMovie) {
+  window->becomeMainWindow();
+  window->toggleRecording();
+  const std::string temporary = window->temporaryMoviePath();
+  std::string title, label, accept, name;
+  QStringList filters;
+  bool native = true;
+  answerDialog([&](QFileDialog *dialog) {
+    title = dialog->windowTitle().toStdString();
+    label = dialog->labelText(QFileDialog::FileName).toStdString();
+    accept = dialog->labelText(QFileDialog::Accept).toStdString();
+    filters = dialog->nameFilters();
+    native = !dialog->testOption(QFileDialog::DontUseNativeDialog);
+    name = dialog->selectedFiles().value(0).toStdString();
+    dialog->reject();
+  });
+  window->toggleRecording();
+  EXPECT_FALSE(window->isRecording());
+  window->becomeMainWindow();
+  EXPECT_EQ(ZelApp_getMainMenu()->items[0]->submenu[0]->title, "Start Recording");
+  EXPECT_EQ(title, "Save Movie");
+  EXPECT_EQ(label, "Save Movie To:");
+  EXPECT_EQ(accept, "Save");
+  EXPECT_EQ(filters, QStringList{"*.mov"});
+  EXPECT_FALSE(native);
+  EXPECT_EQ(std::filesystem::path(name).stem(), "Brisquel");
+  // Cancelled: the movie stays where it was recorded, and the window forgets it.
+  EXPECT_TRUE(std::filesystem::exists(temporary));
+  EXPECT_EQ(window->temporaryMoviePath(), "");
+}
+
+TEST_F(Recording, SaveMovesTheMovieToTheChosenPlace) {
+  window->becomeMainWindow();
+  window->toggleRecording();
+  const std::string temporary = window->temporaryMoviePath();
+  const std::filesystem::path chosen = folder / "saved.mov";
+  answerDialog([&](QFileDialog *dialog) {
+    dialog->selectFile(QString::fromStdString(chosen.string()));
+    static_cast<QDialog *>(dialog)->accept();
+  });
+  window->toggleRecording();
+  EXPECT_FALSE(std::filesystem::exists(temporary));
+  ASSERT_TRUE(std::filesystem::exists(chosen));
+  std::ifstream in(chosen);
+  std::string content;
+  in >> content;
+  EXPECT_EQ(content, "movie");
+  EXPECT_EQ(window->temporaryMoviePath(), "");
+}
+
+TEST_F(Recording, NoFrameReachesARecorderAfterItsFinishBegan) {
+  ZelSurface surface = ZelSurface_create(8, 8);
+  ASSERT_NE(surface, nullptr);
+  std::atomic<bool> done{false};
+  // The draw queue's part: frames keep coming while the main thread starts and stops.
+  std::thread drawing([&] {
+    while (!done)
+      window->recordFrame(surface);
+  });
+  for (int i = 0; i < 5; ++i) {
+    window->toggleRecording();
+    answerDialog([](QFileDialog *dialog) { dialog->reject(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    window->toggleRecording();
+  }
+  done = true;
+  drawing.join();
+  ZelSurface_release(surface);
+  EXPECT_GT(FakeRecorder::frames.load(), 0);
+  EXPECT_EQ(FakeRecorder::framesAfterFinish.load(), 0);
+}
+
+TEST(MovieFiles, TemporaryFolderIsOneOnlyTheUserCanWrite) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("brisquel-folders-" + std::to_string(getpid()));
+  fs::create_directories(root / "runtime");
+  fs::permissions(root / "runtime", fs::perms::owner_all);
+  fs::create_directories(root / "shared");
+  fs::permissions(root / "shared", fs::perms::all);
+  fs::create_directories(root / "cache");
+  struct Case {
+    const char *runtime;
+    const char *cache;
+    fs::path expected;
+  };
+  const Case cases[] = {
+      {"runtime", "cache", root / "runtime" / "brisquel"},
+      // A runtime folder others can write to, or none, gives the cache folder.
+      {"shared", "cache", root / "cache" / "brisquel"},
+      {nullptr, "cache", root / "cache" / "brisquel"},
+      // A cache folder others can write to gives none.
+      {nullptr, "shared", ""},
+  };
+  for (const Case &c : cases) {
+    if (c.runtime)
+      setenv("XDG_RUNTIME_DIR", (root / c.runtime).c_str(), 1);
+    else
+      unsetenv("XDG_RUNTIME_DIR");
+    setenv("XDG_CACHE_HOME", (root / c.cache).c_str(), 1);
+    const std::string folder = ZelGraphicsWindow_temporaryMovieFolder();
+    EXPECT_EQ(fs::path(folder), c.expected) << (c.runtime ? c.runtime : "(none)") << " " << c.cache;
+    if (!folder.empty()) {
+      EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+    }
+  }
+  unsetenv("XDG_RUNTIME_DIR");
+  unsetenv("XDG_CACHE_HOME");
+  fs::remove_all(root);
+}
+
+TEST(MovieFiles, MoveAcrossFileSystemsCopiesReplacesAndRemoves) {
+  namespace fs = std::filesystem;
+  if (!fs::is_directory("/dev/shm"))
+    GTEST_SKIP() << "no /dev/shm";
+  const std::string id = std::to_string(getpid());
+  const fs::path from = fs::path("/dev/shm") / ("brisquel-move-" + id);
+  const fs::path to = fs::temp_directory_path() / ("brisquel-moved-" + id + ".mov");
+  std::ofstream(from) << "recorded";
+  std::ofstream(to) << "older";
+  ASSERT_EQ(ZelGraphicsWindow_moveMovie(from.string(), to.string()), 0);
+  EXPECT_FALSE(fs::exists(from));
+  std::ifstream in(to);
+  std::string content;
+  in >> content;
+  EXPECT_EQ(content, "recorded");
+  // Nothing is left beside the destination.
+  for (const auto &entry : fs::directory_iterator(to.parent_path()))
+    EXPECT_EQ(entry.path().string().find(to.string() + "."), std::string::npos) << entry.path();
+  fs::remove(to);
+
+  // A move that fails (no such folder) leaves the movie where it was.
+  std::ofstream(from) << "recorded";
+  EXPECT_EQ(ZelGraphicsWindow_moveMovie(from.string(), (to.parent_path() / ("missing-" + id) / "m.mov").string()),
+            ENOENT);
+  EXPECT_TRUE(fs::exists(from));
+  fs::remove(from);
 }
 
 } // namespace

@@ -8,10 +8,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QWidget>
+
+#include "ZelGuiConsoleWindow.h"
 
 #include <atomic>
+#include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -162,6 +171,87 @@ TEST_F(WindowApi, AReferenceAnswersForTheWindow) {
   onWorker([&] { ZelWindowOpenGl_close(window, nullptr, nullptr); });
   ZelRelease(window);
   EXPECT_TRUE(ZelTest_turnLoopUntil([&] { return !ZelWindowReference_isLive(window); }));
+}
+
+std::mutex typedLock;
+std::vector<std::string> typed;
+void record(const char *kind, ZelText text) {
+  std::lock_guard<std::mutex> hold(typedLock);
+  typed.push_back(std::string(kind) + ":" + text);
+}
+void typedLine(ZelText text) {
+  record("line", text);
+}
+void typedWord(ZelText text) {
+  record("word", text);
+}
+void typedCharacter(ZelText text) {
+  record("character", text);
+}
+
+void typeInto(QWidget *widget, const QString &text) {
+  for (QChar c : text) {
+    const int key = c == u'\n' ? Qt::Key_Return : c == u' ' ? Qt::Key_Space : Qt::Key_A + (c.toLatin1() - 'a');
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, c == u'\n' ? QString("\r") : QString(c));
+    QApplication::sendEvent(widget, &press);
+  }
+}
+
+TEST_F(WindowApi, ConsoleWindowFadesInTakesLinesInOrderAndFadesOutWhenClosed) {
+  ZelWindowText window = nullptr;
+  onWorker([&] { window = ZelWindowText_make(); });
+  ASSERT_NE(window, nullptr);
+  ZelRetain(window);
+  auto *console = static_cast<ZelConsoleWindow *>(window);
+  auto *widget = static_cast<QWidget *>(ZelConsoleWindow_getWidget(console));
+  EXPECT_TRUE(widget->isVisible());
+  EXPECT_EQ(widget->windowTitle(), "Brisquel");
+  EXPECT_LT(ZelConsoleWindow_getOpacity(console), 1);
+  EXPECT_TRUE(ZelTest_turnLoopUntil([&] { return ZelConsoleWindow_getOpacity(console) == 1; }));
+
+  onWorker([&] {
+    char line[] = "first";
+    ZelWindowText_appendLine(window, line);
+    // The line was copied: the caller may change or free it at once.
+    strcpy(line, "xxxxx");
+    ZelWindowText_appendLine(window, nullptr);
+    ZelWindowText_appendLine(window, "third");
+  });
+  EXPECT_TRUE(ZelTest_turnLoopUntil([&] { return ZelConsoleWindow_getText(console) == "first\n\nthird\n"; }))
+      << ZelConsoleWindow_getText(console);
+  onWorker([&] { ZelWindowText_clear(window); });
+  EXPECT_EQ(ZelConsoleWindow_getText(console), "");
+
+  onWorker([&] {
+    ZelWindowText_close(window);
+    // The close holds its own reference through the fade.
+    ZelRelease(window);
+  });
+  // Shown through the fade, then closed and, with the last reference gone, destroyed.
+  QPointer<QWidget> shown(widget);
+  EXPECT_TRUE(widget->isVisible());
+  EXPECT_TRUE(ZelTest_turnLoopUntil([&] { return shown.isNull(); }));
+}
+
+TEST_F(WindowApi, ConsoleWindowReportsTypingWhileItsTriggersAreEnabled) {
+  ZelWindowText window = nullptr;
+  onWorker([&] { window = ZelWindowText_make(); });
+  ASSERT_NE(window, nullptr);
+  ZelRetain(window);
+  auto *text = static_cast<QWidget *>(ZelConsoleWindow_getTextWidget(static_cast<ZelConsoleWindow *>(window)));
+  typed.clear();
+  onWorker([&] { ZelWindowText_enableTriggers(window, typedLine, typedWord, typedCharacter); });
+  typeInto(text, "hi \n");
+  EXPECT_EQ(typed, (std::vector<std::string>{"character:h", "character:i", "character: ", "word:hi", "character:\n",
+                                             "line:hi "}));
+  onWorker([&] { ZelWindowText_disableTriggers(window); });
+  typeInto(text, "a");
+  EXPECT_EQ(typed.size(), 6u);
+  EXPECT_EQ(ZelConsoleWindow_getText(static_cast<ZelConsoleWindow *>(window)), "hi \na");
+  QPointer<QWidget> shown(text->window());
+  onWorker([&] { ZelWindowText_close(window); });
+  ZelRelease(window);
+  EXPECT_TRUE(ZelTest_turnLoopUntil([&] { return shown.isNull(); }));
 }
 
 } // namespace
