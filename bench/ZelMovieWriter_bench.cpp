@@ -17,7 +17,9 @@ static void BM_MovieWriter_append1024x768(benchmark::State &state) {
   std::vector<uint8_t> frame(static_cast<size_t>(width) * height * 4);
   int64_t time = 0;
   for (auto _ : state) {
-    // A gradient that shifts each frame, so every frame has new content to encode.
+    // A gradient that shifts each frame, so every frame has new content to encode; drawing it
+    // is not the encoder's cost.
+    state.PauseTiming();
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) {
         uint8_t *p = &frame[(static_cast<size_t>(y) * width + x) * 4];
@@ -26,9 +28,10 @@ static void BM_MovieWriter_append1024x768(benchmark::State &state) {
         p[2] = static_cast<uint8_t>(x ^ y);
         p[3] = 255;
       }
+    state.ResumeTiming();
     writer->append(frame.data(), width * 4, time++);
   }
   writer->finish();
   std::filesystem::remove(path);
 }
-BENCHMARK(BM_MovieWriter_append1024x768)->Unit(benchmark::kMillisecond)->Iterations(120);
+BENCHMARK(BM_MovieWriter_append1024x768)->Unit(benchmark::kMillisecond)->Iterations(120)->UseRealTime();
