@@ -582,9 +582,13 @@ TEST_F(Recording, NoFrameReachesARecorderAfterItsFinishBegan) {
       window->recordFrame(surface);
   });
   for (int i = 0; i < 5; ++i) {
+    const int before = FakeRecorder::frames;
     window->toggleRecording();
     answerDialog([](QFileDialog *dialog) { dialog->reject(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // Stopped while frames arrive: once the recording has had one.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (FakeRecorder::frames == before && std::chrono::steady_clock::now() < limit)
+      std::this_thread::yield();
     window->toggleRecording();
   }
   done = true;
