@@ -7,6 +7,7 @@
 #include "ZelInteraction.h"
 #include "ZelList_ZelInteraction.h"
 #include "ZelList_ZelSceneObject.h"
+#include "ZelLog.h"
 #include "ZelRenderedLayersGeometry.h"
 #include "ZelSceneObject.h"
 #include "ZelTextEdit.h"
@@ -147,6 +148,14 @@ void ZelTextField_onTypedCharacter(ZelTextField field, ZelText typed, uint64_t m
   if (c == 27 || (c == 3 && modifiers == 0) || ((c == 9 || c == 13) && oneLine)) {
     field->active = false;
     field->onLostFocus();
+    return;
+  }
+  // The editing engine holds text of the Basic Multilingual Plane only and would store a
+  // character beyond it as another one (its low 16 bits): such a key is dropped instead.
+  if (c > 0xffff) {
+    ZEL_LOG("The character U+%X lies outside the Basic Multilingual Plane, which the text field cannot edit; "
+            "it is not typed.",
+            c);
     return;
   }
   if (c == 3) {
