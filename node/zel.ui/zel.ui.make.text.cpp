@@ -182,16 +182,18 @@ extern "C" void zel_ui_make_text__nodeInstanceEvent(void **instanceSlot, ZelRend
       instance->isFirstEvent = false;
       ZelHeld<ZelText> v(withReturnSymbols(setValue));
       ZelHeld<ZelText> current(ZelTextField_getText(instance->textField));
+      // An empty text is none on both sides, and is fired as none: an empty value input
+      // changes nothing in an empty field, and emptying the field fires an absent text.
       ZelText currentOrNone = ZelText_isPopulated(current) ? current.get() : nullptr;
-      if (!ZelText_areEqual(currentOrNone, v.get())) {
+      ZelText valueOrNone = ZelText_isPopulated(v) ? v.get() : nullptr;
+      if (!ZelText_areEqual(currentOrNone, valueOrNone)) {
         changed = true;
         ZelTextField_setText(instance->textField, v);
-        ZelText t = ZelTextField_getText(instance->textField);
-        ZelRetain(t);
+        ZelHeld<ZelText> t(ZelTextField_getText(instance->textField));
+        ZelText fired = ZelText_isPopulated(t) ? t.get() : nullptr;
         if (updatedValue)
-          updatedValue(t);
-        storeText(&instance->lastValue, ZelText_isPopulated(t) ? t : nullptr);
-        ZelRelease(t);
+          updatedValue(fired);
+        storeText(&instance->lastValue, fired);
       }
     }
     if (renderedLayersEvent)
