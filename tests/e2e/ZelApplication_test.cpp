@@ -18,6 +18,9 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
+
+#include "ZelRunnerClient.h"
 
 namespace {
 
@@ -69,14 +72,21 @@ template <typename Predicate> bool waitFor(Predicate predicate, std::chrono::mil
 // The program under test, started stand-alone and ended with SIGTERM.
 class Program {
 public:
-  Program() {
+  // With the options of a runner, when given (ZelRunnerClient::programOptions).
+  explicit Program(const std::vector<std::string> &options = {}) {
     log_ = fs::temp_directory_path() / ("brisquel-e2e-" + std::to_string(getpid()) + ".log");
+    std::vector<std::string> arguments{BRISQUEL_PROGRAM};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    std::vector<char *> argv;
+    for (std::string &a : arguments)
+      argv.push_back(a.data());
+    argv.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
       FILE *out = freopen(log_.c_str(), "w", stderr);
       (void)out;
       dup2(STDERR_FILENO, STDOUT_FILENO);
-      execl(BRISQUEL_PROGRAM, BRISQUEL_PROGRAM, static_cast<char *>(nullptr));
+      execv(BRISQUEL_PROGRAM, argv.data());
       _exit(127);
     }
   }
@@ -182,7 +192,7 @@ protected:
     fs::create_directories(desktop_);
     for (const auto &entry : fs::directory_iterator(desktop_))
       fs::remove_all(entry.path());
-    program_.emplace();
+    program_.emplace(programOptions());
     std::optional<Content> content = findContent();
     ASSERT_TRUE(content) << "no 1024-wide window named Brisquel appeared\n" << program_->log();
     content_ = *content;
@@ -212,6 +222,9 @@ protected:
   int screenX(double x) const { return content_.x + static_cast<int>((x + 1) * contentWidth / 2); }
   int screenY(double y) const { return content_.y + static_cast<int>(contentHeight / 2 - y * contentWidth / 2); }
   std::optional<std::array<int, 3>> pixelAt(double x, double y) const { return screenPixel(screenX(x), screenY(y)); }
+
+  // Extra options the program starts with.
+  virtual std::vector<std::string> programOptions() { return {}; }
 
   // Clicks at a point in composition units.
   void clickAt(double x, double y, int count = 1) {
@@ -392,6 +405,43 @@ TEST_F(Application, OpenFillsTheFieldsFromTheLinesOfAFile) {
   ASSERT_TRUE(open(std::nullopt));
   ASSERT_TRUE(save("last"));
   EXPECT_EQ(waitForFile("last.xml"), "\n\n");
+}
+
+// The program started by a runner, which reads port values over the runner channel.
+class ApplicationWithRunner : public Application {
+protected:
+  std::vector<std::string> programOptions() override {
+    runner_.emplace();
+    return runner_->programOptions(false);
+  }
+
+  // The reply to a request for the port's value as JSON once it holds the expected text
+  // (polled, since the value is fired after the key reaches the field), else the last reply.
+  std::string awaitPortValue(const std::string &port, const std::string &expectedReply) {
+    std::string last = "(no reply)";
+    waitFor([&] {
+      auto reply = runner_->request(
+          R"({"type":"getPortValue","portIdentifier":")" + port + R"(","serialization":"json"})", 5);
+      if (reply)
+        last = *reply;
+      return reply && *reply == expectedReply;
+    });
+    return last;
+  }
+
+  std::optional<ZelRunnerClient> runner_;
+};
+
+TEST_F(ApplicationWithRunner, TheTopFieldFiresTheTypedTextWhenReturnEndsTheSession) {
+  typeIntoField(0, "hello");
+  key("Return");
+  EXPECT_EQ(awaitPortValue("MakeTextField:updatedValue", R"({"ok":true,"value":"\"hello\""})"),
+            R"({"ok":true,"value":"\"hello\""})");
+  // Emptied, the field fires no text at all.
+  typeIntoField(0, "");
+  clickAt(0.8, 0.6);
+  EXPECT_EQ(awaitPortValue("MakeTextField:updatedValue", R"({"ok":true,"value":"null"})"),
+            R"({"ok":true,"value":"null"})");
 }
 
 // The window just started, at chosen pixels, against what the themes draw over black.
