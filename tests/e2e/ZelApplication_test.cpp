@@ -420,8 +420,8 @@ protected:
   std::string awaitPortValue(const std::string &port, const std::string &expectedReply) {
     std::string last = "(no reply)";
     waitFor([&] {
-      auto reply = runner_->request(
-          R"({"type":"getPortValue","portIdentifier":")" + port + R"(","serialization":"json"})", 5);
+      auto reply =
+          runner_->request(R"({"type":"getPortValue","portIdentifier":")" + port + R"(","serialization":"json"})", 5);
       if (reply)
         last = *reply;
       return reply && *reply == expectedReply;

@@ -100,8 +100,8 @@ public:
     }
     const ZelHeld<ZelRenderedLayers> rendered(ZelUiTest_renderedLayers(layer, interactions));
     const ZelHeld<ZelText> v(value ? ZelText_make(value) : nullptr);
-    zel_ui_make_text__nodeInstanceEvent(&m_instance, rendered, renderedLayersEvent, v, setValueEvent, m_placeholder,
-                                        5, ZelPoint2d{0, 0}, 0.8, nullptr, updatedLayer, updatedValue);
+    zel_ui_make_text__nodeInstanceEvent(&m_instance, rendered, renderedLayersEvent, v, setValueEvent, m_placeholder, 5,
+                                        ZelPoint2d{0, 0}, 0.8, nullptr, updatedLayer, updatedValue);
   }
 
   void setPlaceholder(const char *text) { m_placeholder = ZelHeld<ZelText>(ZelText_make(text)); }

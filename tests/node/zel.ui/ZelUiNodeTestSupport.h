@@ -25,8 +25,8 @@ inline ZelInteraction ZelUiTest_interaction(ZelInteractionType type, float x, fl
   ZelInteraction i{};
   i.position = ZelPoint2d{x, y};
   i.type = type;
-  i.isPressed = type == ZelInteractionType_Press || type == ZelInteractionType_DragStart ||
-                type == ZelInteractionType_Drag;
+  i.isPressed =
+      type == ZelInteractionType_Press || type == ZelInteractionType_DragStart || type == ZelInteractionType_Drag;
   i.origin = i.position;
   i.timestamp = -1;
   i.clickCount = clickCount;
