@@ -1,5 +1,8 @@
-// Moving a 1920 x 1080 picture between the CPU and the GPU, and copying it on the GPU.
+// Moving a 1920 x 1080 picture between the CPU and the GPU, and copying it on the GPU. Making
+// an image and reading it back runs beside the bare GL calls that do the same, once before
+// every other benchmark here and once after them: the two ratios should match.
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -9,6 +12,7 @@
 #include "ZelGlContext.h"
 #include "ZelImage.h"
 #include "ZelImageCopies.h"
+#include "ZelBenchAnchor.h"
 
 namespace {
 
@@ -37,6 +41,39 @@ ZelImage upload() {
 void finishGl() {
   ZelGlContext_perform([](ZelGlContext) { glFinish(); });
 }
+
+// Our image made from a fresh copy of the picture and read back as RGBA, beside a texture
+// filled from a fresh copy and read into a new buffer with the same GL call.
+void makeAndReadBackAgainstGl(benchmark::State &state) {
+  GLuint texture = 0;
+  ZelGlContext_perform([&](ZelGlContext) { glGenTextures(1, &texture); });
+  ZelBench_againstAnchor(
+      state,
+      [] {
+        ZelImage image = upload();
+        benchmark::DoNotOptimize(ZelImage_getBuffer(image, GL_RGBA));
+        ZelImage_release(image);
+      },
+      [&] {
+        void *pixels = malloc(bytes);
+        memcpy(pixels, picture().data(), bytes);
+        void *readBack = malloc(bytes);
+        ZelGlContext_perform([&](ZelGlContext) {
+          glBindTexture(GL_TEXTURE_2D, texture);
+          glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+          glBindTexture(GL_TEXTURE_2D, 0);
+          glGetTextureImage(texture, 0, GL_RGBA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(bytes), readBack);
+        });
+        benchmark::DoNotOptimize(readBack);
+        free(readBack);
+        free(pixels);
+      });
+  ZelGlContext_perform([&](ZelGlContext) { glDeleteTextures(1, &texture); });
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes * 4));
+}
+
+void BM_ImageMakeAndReadBackAgainstGlFirst(benchmark::State &state) { makeAndReadBackAgainstGl(state); }
+BENCHMARK(BM_ImageMakeAndReadBackAgainstGlFirst)->Unit(benchmark::kMillisecond);
 
 void BM_ImageMakeFromBuffer(benchmark::State &state) {
   for (auto _ : state) {
@@ -71,5 +108,8 @@ void BM_ImageCopyOnGpu(benchmark::State &state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 BENCHMARK(BM_ImageCopyOnGpu)->Unit(benchmark::kMillisecond);
+
+void BM_ImageMakeAndReadBackAgainstGlAfterOthers(benchmark::State &state) { makeAndReadBackAgainstGl(state); }
+BENCHMARK(BM_ImageMakeAndReadBackAgainstGlAfterOthers)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,8 +3,10 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <sys/mman.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -31,6 +33,7 @@ struct ZelImageCpuCache {
   struct Copy {
     void *buffer;
     ZelImageBufferFreeCallback free;
+    size_t mappedBytes = 0; // a copy mapped in large pages: unmapped instead of freed
   };
 
   std::once_flag initialized;
@@ -50,9 +53,12 @@ struct ZelImageCpuCache {
     if (!isInitialized)
       return;
     ZelDispatchQueue_release(queue);
-    for (auto &[key, copy] : copies)
-      if (copy.free)
+    for (auto &[key, copy] : copies) {
+      if (copy.mappedBytes)
+        munmap(copy.buffer, copy.mappedBytes);
+      else if (copy.free)
         copy.free(copy.buffer);
+    }
   }
 };
 
@@ -197,11 +203,53 @@ bool readLayoutOf(unsigned int format, ReadLayout &layout) {
 
 constexpr char sentinel[4] = {'Z', 'e', 'l', 0};
 
-// Reads the texture into a new buffer; null (logged) when GL copied nothing.
-void *readBack(ZelGlContext, ZelImage image, const ReadLayout &layout) {
+// Copies read back from GL of at least this size are mapped in large pages of their own.
+//
+// Why: taken from malloc, a multi-megabyte copy comes either from memory already touched or
+// from fresh pages faulted in 4 KB at a time, depending on what the process allocated before
+// (the allocator raises its mapping threshold as large blocks are freed and trims its heap
+// when its top grows past twice that). A 1080p copy costs about 2000 faults in the one case
+// and none in the other, so one readback took three times as long as the same readback
+// after other work. A mapping of 2 MB pages costs a handful of faults, whatever came before.
+constexpr size_t kLargePage = size_t(2) << 20;
+
+// A new readback buffer of size bytes; *mappedBytes receives the mapping's length, or 0 for
+// a malloc'ed buffer. Null when out of memory.
+unsigned char *allocateCopy(size_t size, size_t *mappedBytes) {
+  *mappedBytes = 0;
+  if (size < kLargePage)
+    return static_cast<unsigned char *>(malloc(size));
+  const size_t length = (size + kLargePage - 1) / kLargePage * kLargePage;
+  // Large pages need an aligned start: map one page more and give back the ends.
+  void *mapped = mmap(nullptr, length + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED)
+    return nullptr;
+  const auto start = reinterpret_cast<uintptr_t>(mapped);
+  const uintptr_t aligned = (start + kLargePage - 1) / kLargePage * kLargePage;
+  if (aligned > start)
+    munmap(mapped, aligned - start);
+  if (const uintptr_t end = start + length + kLargePage; end > aligned + length)
+    munmap(reinterpret_cast<void *>(aligned + length), end - aligned - length);
+  // Only advice: where large pages are off, the mapping still works in small ones.
+  madvise(reinterpret_cast<void *>(aligned), length, MADV_HUGEPAGE);
+  *mappedBytes = length;
+  return reinterpret_cast<unsigned char *>(aligned);
+}
+
+void freeCopy(void *buffer, size_t mappedBytes) {
+  if (mappedBytes)
+    munmap(buffer, mappedBytes);
+  else
+    free(buffer);
+}
+
+// Reads the texture into a new buffer (its mapping length in *mappedBytes, see allocateCopy);
+// null (logged) when GL copied nothing.
+void *readBack(ZelGlContext, ZelImage image, const ReadLayout &layout, size_t *mappedBytes) {
   const size_t rowBytes = static_cast<size_t>(layout.channels) * image->pixelsWide * layout.bytesPerChannel;
   const size_t size = rowBytes * image->pixelsHigh;
-  auto buffer = static_cast<unsigned char *>(calloc(1, size));
+  // Not zeroed: GL fills every byte or none, and the sentinel tells which.
+  unsigned char *buffer = allocateCopy(size, mappedBytes);
   if (!buffer) {
     ZEL_LOG("Error: Couldn't allocate %zu bytes.", size);
     return nullptr;
@@ -223,7 +271,7 @@ void *readBack(ZelGlContext, ZelImage image, const ReadLayout &layout) {
     else
       ZEL_LOG("Warning: glGetTexImage() says it was successful, but it didn't actually copy any data.  This might "
               "happen if the input texture has an IOSurface bound to it.");
-    free(buffer);
+    freeCopy(buffer, *mappedBytes);
     return nullptr;
   }
   return buffer;
@@ -374,9 +422,10 @@ const unsigned char *ZelImage_getBuffer(ZelImage image, unsigned int requestedFo
         buffer = found->second.buffer;
         return;
       }
-      buffer = readBack(context, image, layout);
+      size_t mappedBytes = 0;
+      buffer = readBack(context, image, layout, &mappedBytes);
       if (buffer)
-        cpu->copies[key] = {buffer, free};
+        cpu->copies[key] = {buffer, free, mappedBytes};
     });
   });
   return static_cast<const unsigned char *>(buffer);

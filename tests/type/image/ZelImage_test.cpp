@@ -264,6 +264,29 @@ TEST_F(Image, aRecordClaimingASmallerSizeThanItsTextureCannotOverflowItsCopy) {
   EXPECT_EQ(ZelImage_getBuffer(small, GL_BGRA), nullptr);
 }
 
+// Copies of several megabytes live in mappings of their own; their bytes and their failures
+// are those of small ones.
+TEST_F(Image, largeCopiesReadBackExactlyAndFailCleanly) {
+  constexpr unsigned wide = 1024, high = 520; // just over 2 MB, not a whole number of large pages
+  const std::vector<unsigned char> bgra = pattern(size_t(wide) * high * 4);
+  ZelImage image = keep(ZelImage_makeFromBuffer(copyOf(bgra), GL_BGRA, wide, high, ZelImageColorDepth_8, free));
+  ZelImage fresh = keep(rewrap(image));
+  ZelImage_release(fresh);
+  const unsigned char *rgba = ZelImage_getBuffer(fresh, GL_RGBA);
+  ASSERT_NE(rgba, nullptr);
+  size_t mismatches = 0;
+  for (size_t i = 0; i < bgra.size(); i += 4)
+    mismatches += rgba[i] != bgra[i + 2] || rgba[i + 1] != bgra[i + 1] || rgba[i + 2] != bgra[i] ||
+                  rgba[i + 3] != bgra[i + 3];
+  EXPECT_EQ(mismatches, 0u);
+  const unsigned char *again = ZelImage_getBuffer(fresh, GL_BGRA);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(memcmp(again, bgra.data(), bgra.size()), 0);
+
+  ZelImage claimsLess = keep(ZelImage_make(image->glTextureName, GL_RGBA, 1000, 520));
+  EXPECT_EQ(ZelImage_getBuffer(claimsLess, GL_BGRA), nullptr) << "GL refuses a copy larger than the buffer";
+}
+
 TEST_F(Image, wrapModesSetAndReadBack) {
   ZelImage image = keep(ZelImage_makeFromBuffer(copyOf(pattern(16)), GL_BGRA, 2, 2, ZelImageColorDepth_8, free));
   EXPECT_EQ(ZelImage_getWrapMode(image), ZelImageWrapMode_ClampEdge); // the pool's setting
