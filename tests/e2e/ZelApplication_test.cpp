@@ -416,16 +416,19 @@ protected:
   }
 
   // The reply to a request for the port's value as JSON once it holds the expected text
-  // (polled, since the value is fired after the key reaches the field), else the last reply.
+  // (polled, since the value is fired after the key reaches the field; a sanitizer build can
+  // take seconds), else the last reply.
   std::string awaitPortValue(const std::string &port, const std::string &expectedReply) {
     std::string last = "(no reply)";
-    waitFor([&] {
-      auto reply =
-          runner_->request(R"({"type":"getPortValue","portIdentifier":")" + port + R"(","serialization":"json"})", 5);
-      if (reply)
-        last = *reply;
-      return reply && *reply == expectedReply;
-    });
+    waitFor(
+        [&] {
+          auto reply = runner_->request(
+              R"({"type":"getPortValue","portIdentifier":")" + port + R"(","serialization":"json"})", 5);
+          if (reply)
+            last = *reply;
+          return reply && *reply == expectedReply;
+        },
+        30s);
     return last;
   }
 
