@@ -125,7 +125,7 @@ std::string ZelGraphicsWindow_temporaryMovieFolder() {
       return "";
     }
   }
-  const std::string folder = base + "/brisquel";
+  std::string folder = base + "/brisquel";
   if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
     ZEL_LOG("Error: Couldn't make the folder \"%s\" for the temporary movie: %s", folder.c_str(), strerror(errno));
     return "";

@@ -19,8 +19,8 @@
 
 #include "ZelIoSurfacePool.h"
 #include "ZelListTypes.h"
-#include "ZelSurface.h"
 #include "ZelRenderedLayers.h"
+#include "ZelSurface.h"
 #include "ZelWindowProperty.h"
 #include "ZelWindowReference.h"
 

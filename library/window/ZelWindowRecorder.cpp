@@ -56,14 +56,14 @@ void ZelWindowRecorder_fit(const uint8_t *from, int sourceWidth, int sourceHeigh
   }
 }
 
-std::unique_ptr<ZelWindowRecorder> ZelWindowRecorder::start(const std::string &path, int width, int height,
-                                                             Clock clock, size_t maxWaitingFrames) {
+std::unique_ptr<ZelWindowRecorder> ZelWindowRecorder::start(const std::string &path, int width, int height, Clock clock,
+                                                            size_t maxWaitingFrames) {
   std::unique_ptr<ZelMovieWriter> writer = ZelMovieWriter::open(path, width, height);
   if (!writer)
     return nullptr;
-  return std::unique_ptr<ZelWindowRecorder>(
-      new ZelWindowRecorder(std::move(writer), width, height, clock ? std::move(clock) : Clock(defaultClock),
-                            std::max<size_t>(1, maxWaitingFrames)));
+  return std::unique_ptr<ZelWindowRecorder>(new ZelWindowRecorder(std::move(writer), width, height,
+                                                                  clock ? std::move(clock) : Clock(defaultClock),
+                                                                  std::max<size_t>(1, maxWaitingFrames)));
 }
 
 ZelWindowRecorder::ZelWindowRecorder(std::unique_ptr<ZelMovieWriter> writer, int width, int height, Clock clock,

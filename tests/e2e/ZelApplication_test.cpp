@@ -261,6 +261,12 @@ protected:
   // with the given file name (empty: the proposed one) or cancels it.
   bool useDialog(double buttonX, const std::string &title, const std::optional<std::string> &name) {
     clickAt(buttonX, -0.2);
+    return answerDialog(title, name);
+  }
+
+  // Waits for the dialog named title and accepts it with the given file name (empty: the
+  // proposed one) or cancels it.
+  bool answerDialog(const std::string &title, const std::optional<std::string> &name) {
     const bool shown = waitFor(
         [&] {
           auto found = run("timeout 2 xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null");
@@ -468,6 +474,51 @@ TEST_F(Application, TheWindowShowsTheFieldsAndButtons) {
     return rgb && near(*rgb, {255, 255, 255}, 14);
   });
   EXPECT_TRUE(white) << "the active field's fill";
+}
+
+TEST_F(Application, RecordsTheWindowIntoAMovieSavedWhereThePersonSays) {
+  focus(content_.window);
+  key("ctrl+alt+e");
+  // Something changes on screen while recording: the pointer over the Save button and off.
+  run("xdotool mousemove " + std::to_string(screenX(0.2)) + " " + std::to_string(screenY(-0.2)));
+  std::this_thread::sleep_for(1s);
+  run("xdotool mousemove " + std::to_string(screenX(0.8)) + " " + std::to_string(screenY(0.6)));
+  std::this_thread::sleep_for(1s);
+  focus(content_.window);
+  key("ctrl+alt+e");
+  const fs::path movie = desktop_ / "recording.mov";
+  ASSERT_TRUE(answerDialog("Save Movie", movie.string()));
+  ASSERT_TRUE(waitFor([&] { return fs::exists(movie); }));
+
+  auto probe = run("ffprobe -v error -select_streams v -show_entries stream=codec_name,width,height,time_base "
+                   "-show_entries format=nb_streams -of default=noprint_wrappers=1 '" +
+                   movie.string() + "'");
+  ASSERT_TRUE(probe) << program_->log();
+  EXPECT_NE(probe->find("codec_name=h264"), std::string::npos) << *probe;
+  EXPECT_NE(probe->find("width=" + std::to_string(contentWidth)), std::string::npos) << *probe;
+  EXPECT_NE(probe->find("height=" + std::to_string(contentHeight)), std::string::npos) << *probe;
+  EXPECT_NE(probe->find("time_base=1/60"), std::string::npos) << *probe;
+  EXPECT_NE(probe->find("nb_streams=1"), std::string::npos) << *probe;
+  auto frames = run("ffprobe -v error -count_packets -select_streams v -show_entries stream=nb_read_packets -of "
+                    "csv=p=0 '" +
+                    movie.string() + "'");
+  ASSERT_TRUE(frames);
+  // The frame shown at the start, and the window redrawn as the pointer came over the button.
+  EXPECT_GE(std::stoi(*frames), 2) << program_->log();
+
+  // The first frame is what the window showed when the recording began: the grey Save button.
+  auto decoded = run("ffmpeg -v error -i '" + movie.string() + "' -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
+  ASSERT_TRUE(decoded);
+  ASSERT_EQ(decoded->size(), static_cast<size_t>(contentWidth) * contentHeight * 3);
+  const int x = screenX(0.1) - content_.x, y = screenY(-0.2) - content_.y;
+  const auto *p =
+      reinterpret_cast<const unsigned char *>(decoded->data()) + (static_cast<size_t>(y) * contentWidth + x) * 3;
+  EXPECT_TRUE(near({p[0], p[1], p[2]}, buttonGrey, 20)) << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+  // The temporary movie was moved, not copied.
+  const fs::path folder = fs::path(getenv("HOME")) / ".cache" / "brisquel";
+  if (fs::is_directory(folder)) {
+    EXPECT_TRUE(fs::is_empty(folder));
+  }
 }
 
 } // namespace

@@ -25,9 +25,9 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <unistd.h>
-#include <string>
 #include <vector>
 
 namespace {
@@ -496,7 +496,7 @@ protected:
   // Answers the next file dialog the window shows: answer gets it (and accepts or rejects it).
   static void answerDialog(std::function<void(QFileDialog *)> answer) {
     auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer = std::move(answer)] {
       for (QWidget *widget : QApplication::topLevelWidgets())
         if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible()) {
           timer->stop();
@@ -518,8 +518,7 @@ TEST_F(Recording, MenuFollowsTheRecording) {
   EXPECT_EQ(ZelApp_getMainMenu()->items[0]->submenu[0]->title, "Stop Recording\u2026");
   const std::string path = window->temporaryMoviePath();
   EXPECT_EQ(std::filesystem::path(path).parent_path(), folder / "runtime" / "brisquel");
-  EXPECT_EQ(std::filesystem::status(folder / "runtime" / "brisquel").permissions(),
-            std::filesystem::perms::owner_all);
+  EXPECT_EQ(std::filesystem::status(folder / "runtime" / "brisquel").permissions(), std::filesystem::perms::owner_all);
 }
 
 TEST_F(Recording, StopAsksWhereToSaveAndCancelKeepsTheTemporaryMovie) {
