@@ -269,4 +269,36 @@ TEST_F(TextField, HoveringRedrawsAndASetTextKeepsItsFirstLines) {
   EXPECT_EQ(two.text(), "one\ntwo");
 }
 
+TEST_F(TextField, ClicksAndDragsSelectWhatCommandXCuts) {
+  // The text starts at the field's left edge and ends before its centre: a click near the
+  // left edge puts the caret after the first letter.
+  constexpr float nearLeft = -0.39f, right = 0.3f;
+  struct Case {
+    const char *what;
+    std::vector<ZelInteraction> selecting; // after a single click near the left edge
+    const char *left;                      // after the cut
+  };
+  const Case cases[] = {
+      {"a double click selects the word",
+       {ZelUiTest_interaction(ZelInteractionType_Click, nearLeft, 0, 2)},
+       " three four"},
+      {"a triple click selects the line", {ZelUiTest_interaction(ZelInteractionType_Click, nearLeft, 0, 3)}, ""},
+      {"a drag past the text's end selects from the caret to the end",
+       {ZelUiTest_interaction(ZelInteractionType_Drag, right, 0)},
+       "t"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Field f;
+    const ZelHeld<ZelText> text(ZelText_make("two three four"));
+    ZelTextField_setText(f.get(), text);
+    f.click(nearLeft, 0);
+    for (const ZelInteraction &i : c.selecting)
+      EXPECT_TRUE(f.update({i}));
+    f.type("\x18", command);
+    EXPECT_EQ(f.text(), c.left);
+    EXPECT_TRUE(f.active());
+  }
+}
+
 } // namespace
