@@ -149,6 +149,9 @@ std::unique_ptr<ZelMovieWriter> ZelMovieWriter::open(const std::string &path, in
   codec->time_base = AVRational{1, timescale};
   codec->framerate = AVRational{timescale, 1};
   codec->gop_size = 2 * timescale;
+  // No reordered (B) frames: a fragmented movie has no edit list to hide their decoding delay,
+  // so with them the first frame would be shown at 2/60 s instead of 0.
+  codec->max_b_frames = 0;
   if (format->oformat->flags & AVFMT_GLOBALHEADER)
     codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   AVDictionary *codecOptions = nullptr;

@@ -104,9 +104,10 @@ TEST_F(WindowRecorder, RecordsAnAnimationAsOneH264TrackPaddedToEvenSizesAtSixtie
   recorder->finish();
   EXPECT_EQ(recorder->frameCount(), 30);
 
-  auto probe = run("ffprobe -v error -select_streams v -show_entries stream=codec_name,width,height,time_base "
-                   "-show_entries format=duration,nb_streams,format_name -of default=noprint_wrappers=1 '" +
-                   movie.string() + "'");
+  auto probe =
+      run("ffprobe -v error -select_streams v -show_entries stream=codec_name,width,height,time_base,start_time "
+          "-show_entries format=duration,nb_streams,format_name -of default=noprint_wrappers=1 '" +
+          movie.string() + "'");
   ASSERT_TRUE(probe);
   EXPECT_NE(probe->find("codec_name=h264"), std::string::npos) << *probe;
   EXPECT_NE(probe->find("width=102"), std::string::npos) << *probe;
@@ -114,6 +115,8 @@ TEST_F(WindowRecorder, RecordsAnAnimationAsOneH264TrackPaddedToEvenSizesAtSixtie
   EXPECT_NE(probe->find("time_base=1/60"), std::string::npos) << *probe;
   EXPECT_NE(probe->find("nb_streams=1"), std::string::npos) << *probe;
   EXPECT_NE(probe->find("format_name=mov"), std::string::npos) << *probe;
+  // The first frame is shown at the movie's start.
+  EXPECT_NE(probe->find("start_time=0.000000"), std::string::npos) << *probe;
   const size_t at = probe->find("duration=");
   ASSERT_NE(at, std::string::npos);
   EXPECT_NEAR(std::stod(probe->substr(at + 9)), 0.5, 0.05) << *probe;
@@ -189,11 +192,6 @@ TEST_F(WindowRecorder, FramesWithinOneSixtiethOfASecondGetConsecutiveTimes) {
   for (int t; lines >> t;)
     times.push_back(t);
   std::sort(times.begin(), times.end());
-  // Counted from the first frame (the encoder's reordering delay may shift them all).
-  ASSERT_FALSE(times.empty());
-  const int first = times.front();
-  for (int &t : times)
-    t -= first;
   EXPECT_EQ(times, (std::vector<int>{0, 1, 2, 30})) << *pts;
 }
 
