@@ -6,26 +6,35 @@
 // - a retain + release pair, beside copying and destroying a std::shared_ptr, alone and with
 //   8 threads each on its own object (a single global lock would keep 8 threads near the
 //   1-thread rate).
-// Each figure reports ours_ns, anchor_ns (per object or per pair) and ratio = ours / anchor.
+// Times are the thread's CPU time. Each figure reports ours_ns, anchor_ns (per object or per pair) and ratio = ours / anchor.
 #include "ZelHeap.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The calling thread's CPU time: on a shared machine, time spent descheduled counts for
+// neither side.
+struct Clock {
+  using time_point = double;
+  static double now() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+  }
+};
 
-double nanosecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+double nanosecondsSince(double start) {
+  return Clock::now() - start;
 }
 
 constexpr size_t objectSize = 16;
-constexpr size_t batch = 1000;
+constexpr size_t batch = 10000;
 
 // Objects registered, retained once, and kept for the whole run.
 class LiveObjects {

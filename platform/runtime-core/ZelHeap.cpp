@@ -37,51 +37,59 @@ struct Site {
 constexpr uint32_t siteCapacity = 1u << 16;
 constexpr size_t siteTableSize = 2 * siteCapacity; // at most half full
 
+// A site's key beside its index in the lookup table, so a lookup reads one entry.
+struct SiteEntry {
+  void (*deallocate)(void *);
+  const char *file;
+  unsigned int line;
+  uint32_t index; // index + 1, published last; 0 for an empty entry
+};
+
 // Zero-initialised (in .bss: pages are mapped on first touch) and never destroyed, so they
 // serve objects released from static destructors at exit.
 Site sites[siteCapacity];
-uint32_t siteTable[siteTableSize]; // index + 1, 0 for an empty entry
+SiteEntry siteTable[siteTableSize];
 std::mutex sitesMutex;
 uint32_t siteCount = 0; // guarded by sitesMutex
 
 size_t siteHome(void (*deallocate)(void *), const char *file, unsigned int line) {
-  uint64_t bits = reinterpret_cast<uintptr_t>(deallocate) * 0x9E3779B97F4A7C15ull;
-  bits ^= reinterpret_cast<uintptr_t>(file) + 0x632BE59BD9B4E019ull + (bits << 6) + (bits >> 2);
-  bits ^= line * 0xff51afd7ed558ccdull;
-  bits ^= bits >> 29;
-  bits *= 0xc4ceb9fe1a85ec53ull;
-  bits ^= bits >> 32;
-  return bits & (siteTableSize - 1);
+  const uint64_t bits = (reinterpret_cast<uintptr_t>(file) * 0x9E3779B97F4A7C15ull + line) ^
+                        (reinterpret_cast<uintptr_t>(deallocate) * 0xff51afd7ed558ccdull);
+  return static_cast<size_t>((bits ^ (bits >> 29)) * 0xc4ceb9fe1a85ec53ull >> 47) & (siteTableSize - 1);
 }
 
-bool siteMatches(const Site &site, void (*deallocate)(void *), const char *file, unsigned int line) {
-  return site.deallocate == deallocate && site.file == file && site.line == line;
+bool siteMatches(const SiteEntry &entry, void (*deallocate)(void *), const char *file, unsigned int line) {
+  return entry.deallocate == deallocate && entry.file == file && entry.line == line;
 }
 
 // The index of a site, added on first use; -1 when the table is full. Lookups take no lock:
-// an entry is published (release) only after its site is written.
+// an entry's index is published (release) only after its key is written.
 int64_t internSite(void (*deallocate)(void *), const char *file, unsigned int line) {
   const size_t home = siteHome(deallocate, file, line);
   for (size_t i = home;; i = (i + 1) & (siteTableSize - 1)) {
-    uint32_t entry = std::atomic_ref(siteTable[i]).load(std::memory_order_acquire);
-    if (entry == 0)
+    const SiteEntry &entry = siteTable[i];
+    uint32_t index = std::atomic_ref(siteTable[i].index).load(std::memory_order_acquire);
+    if (index == 0)
       break;
-    if (siteMatches(sites[entry - 1], deallocate, file, line))
-      return entry - 1;
+    if (siteMatches(entry, deallocate, file, line))
+      return index - 1;
   }
   std::lock_guard lock(sitesMutex);
   size_t i = home;
   for (;; i = (i + 1) & (siteTableSize - 1)) {
-    uint32_t entry = std::atomic_ref(siteTable[i]).load(std::memory_order_relaxed);
-    if (entry == 0)
+    uint32_t index = std::atomic_ref(siteTable[i].index).load(std::memory_order_relaxed);
+    if (index == 0)
       break;
-    if (siteMatches(sites[entry - 1], deallocate, file, line))
-      return entry - 1;
+    if (siteMatches(siteTable[i], deallocate, file, line))
+      return index - 1;
   }
   if (siteCount == siteCapacity)
     return -1;
   sites[siteCount] = {deallocate, file, line};
-  std::atomic_ref(siteTable[i]).store(++siteCount, std::memory_order_release);
+  siteTable[i].deallocate = deallocate;
+  siteTable[i].file = file;
+  siteTable[i].line = line;
+  std::atomic_ref(siteTable[i].index).store(++siteCount, std::memory_order_release);
   return siteCount - 1;
 }
 

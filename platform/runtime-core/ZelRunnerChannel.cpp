@@ -47,8 +47,18 @@ std::string refusalOf(const char *endpoint) {
     start = end + 1;
   }
   std::string folder = path.substr(0, path.rfind('/'));
-  if (folder.empty())
+  if (folder.empty()) {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+// GCC 12 at -O3 reports an overlapping copy inside std::string's assignment of this literal,
+// between two buffers that can't overlap: a false -Wrestrict.
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     folder = "/";
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+  }
   struct stat info;
   if (lstat(folder.c_str(), &info) != 0)
     return std::string("its folder can't be examined: ") + strerror(errno);
@@ -63,8 +73,18 @@ std::string refusalOf(const char *endpoint) {
   // else unless sticky (as /tmp is, where others can't rename what is ours).
   while (folder != "/") {
     folder = folder.substr(0, folder.rfind('/'));
-    if (folder.empty())
+    if (folder.empty()) {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+// GCC 12 at -O3 reports an overlapping copy inside std::string's assignment of this literal,
+// between two buffers that can't overlap: a false -Wrestrict.
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
       folder = "/";
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+    }
     if (lstat(folder.c_str(), &info) != 0)
       return "its parent folder " + folder + " can't be examined: " + strerror(errno);
     if (!S_ISDIR(info.st_mode))

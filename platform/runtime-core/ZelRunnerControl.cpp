@@ -89,7 +89,16 @@ std::string ZelRunnerControl_handleRequest(const std::string &request, const Zel
   if (!type)
     return failure("the request has no \"type\"");
   const std::string kind = type;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+// GCC 12 at -O3 reports an overlapping copy where std::string inserts the literal before the
+// temporary's text, within one buffer by memmove: a false -Wrestrict.
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
   const std::string unavailable = "\"" + shown(type) + "\" is not available";
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
   std::string error;
 
   if (kind == "stop") {

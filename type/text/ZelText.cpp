@@ -39,6 +39,18 @@ ZelText makeFromBytes(std::string_view bytes) {
   return ZelText_makeWithMaxLength(bytes.data(), bytes.size());
 }
 
+// The same, for bytes known to hold no zero byte (a piece of a text): no search for one.
+ZelText makeExactly(std::string_view bytes) {
+  char *text = static_cast<char *>(malloc(bytes.size() + 1));
+  if (!text)
+    return nullptr;
+  if (!bytes.empty())
+    memcpy(text, bytes.data(), bytes.size());
+  text[bytes.size()] = '\0';
+  ZelRegister(text, free);
+  return text;
+}
+
 // The text's UTF-16 form; nullopt for the null text and for text that is not valid UTF-8.
 std::optional<std::u16string> utf16Of(ZelText text) {
   if (!text)
@@ -386,47 +398,78 @@ extern "C" ZelText *ZelText_split(ZelText text, ZelText separator, bool includeE
     return nullptr;
   std::string_view bytes(text);
   std::string_view separatorBytes(separator);
-  std::vector<ZelText> parts;
 
   if (separatorBytes.empty()) {
     std::optional<std::u16string> units = utf16Of(text);
+    std::vector<ZelText> parts;
     parts.reserve(units->size());
     for (char16_t unit : *units)
       parts.push_back(makeFromUtf16(std::u16string_view(&unit, 1)));
-  } else {
-    // Valid UTF-8 matches byte for byte exactly where its UTF-16 form matches unit for unit,
-    // so the search runs over the bytes and the text is never converted.
-    size_t start = 0;
-    bool endsWithSeparator = false;
-    while (start < bytes.size()) {
-      size_t match = bytes.find(separatorBytes, start);
-      size_t end = match == std::string_view::npos ? bytes.size() : match;
-      if (end > start || includeEmptyParts)
-        parts.push_back(makeFromBytes(bytes.substr(start, end - start)));
-      if (match == std::string_view::npos)
-        break;
-      start = match + separatorBytes.size();
-      endsWithSeparator = start == bytes.size();
+    ZelText *array = static_cast<ZelText *>(malloc(sizeof(ZelText) * (parts.empty() ? 1 : parts.size())));
+    if (!array) {
+      for (ZelText part : parts) {
+        ZelRetain(part);
+        ZelRelease(part);
+      }
+      return nullptr;
     }
-    // Only a separator that was found at the very end adds the last empty part: a text that
-    // merely ends with the separator's bytes, inside a match already taken ("aaa" at "aa"),
-    // has no empty part after it.
-    if (includeEmptyParts && endsWithSeparator)
-      parts.push_back(ZelText_make(nullptr));
+    if (!parts.empty())
+      memcpy(array, parts.data(), sizeof(ZelText) * parts.size());
+    if (partCount)
+      *partCount = parts.size();
+    return array;
   }
 
-  ZelText *array = static_cast<ZelText *>(malloc(sizeof(ZelText) * (parts.empty() ? 1 : parts.size())));
-  if (!array) {
-    for (ZelText part : parts) {
-      ZelRetain(part);
-      ZelRelease(part);
+  // Valid UTF-8 matches byte for byte exactly where its UTF-16 form matches unit for unit,
+  // so the search runs over the bytes and the text is never converted. The parts go straight
+  // into the array handed back, which doubles as it fills (a large block grows by remapping,
+  // not copying).
+  size_t capacity = 16;
+  size_t made = 0;
+  ZelText *array = static_cast<ZelText *>(malloc(sizeof(ZelText) * capacity));
+  if (!array)
+    return nullptr;
+  bool failed = false;
+  auto take = [&](std::string_view part) {
+    if (made == capacity) {
+      auto *larger = static_cast<ZelText *>(realloc(array, sizeof(ZelText) * capacity * 2));
+      if (!larger) {
+        failed = true;
+        return;
+      }
+      array = larger;
+      capacity *= 2;
     }
+    array[made++] = makeExactly(part);
+  };
+  const bool oneByte = separatorBytes.size() == 1;
+  size_t start = 0;
+  bool endsWithSeparator = false;
+  while (start < bytes.size() && !failed) {
+    size_t match = oneByte ? bytes.find(separatorBytes[0], start) : bytes.find(separatorBytes, start);
+    size_t end = match == std::string_view::npos ? bytes.size() : match;
+    if (end > start || includeEmptyParts)
+      take(bytes.substr(start, end - start));
+    if (match == std::string_view::npos)
+      break;
+    start = match + separatorBytes.size();
+    endsWithSeparator = start == bytes.size();
+  }
+  // Only a separator that was found at the very end adds the last empty part: a text that
+  // merely ends with the separator's bytes, inside a match already taken ("aaa" at "aa"),
+  // has no empty part after it.
+  if (includeEmptyParts && endsWithSeparator && !failed)
+    take(std::string_view());
+  if (failed) {
+    for (size_t i = 0; i < made; ++i) {
+      ZelRetain(array[i]);
+      ZelRelease(array[i]);
+    }
+    free(array);
     return nullptr;
   }
-  if (!parts.empty())
-    memcpy(array, parts.data(), sizeof(ZelText) * parts.size());
   if (partCount)
-    *partCount = parts.size();
+    *partCount = made;
   return array;
 }
 

@@ -156,3 +156,115 @@ TEST(Heap, DeallocatorMayReleaseOtherObjects) {
 }
 
 } // namespace
+
+namespace {
+
+// Pointers closer than 16 bytes to each other, as small static objects lie, each keep their own
+// count and deallocator; a pointer between them that was never registered is refused and
+// leaves both counts as they were.
+TEST(Heap, NeighbouringPointersKeepTheirOwnCounts) {
+  deallocations = 0;
+  auto *block = static_cast<unsigned char *>(aligned_alloc(16, 32));
+  void *first = block;
+  void *second = block + 4;
+  void *between = block + 2;
+  static void *blockToFree;
+  blockToFree = block;
+  ASSERT_EQ(ZelRegister(first, [](void *) { deallocations.fetch_add(1); }), 0);
+  ASSERT_EQ(ZelRegister(second, [](void *) { deallocations.fetch_add(10); }), 0);
+  EXPECT_EQ(ZelRegister(second, free), -1);
+  EXPECT_EQ(ZelRetain(first), 1);
+  EXPECT_EQ(ZelRetain(second), 1);
+  EXPECT_EQ(ZelRetain(second), 2);
+  EXPECT_EQ(ZelRetain(between), -1);
+  EXPECT_EQ(ZelRelease(between), -1);
+  EXPECT_EQ(ZelHeap_retainUnlessZero(between), -1);
+  EXPECT_EQ(ZelHeap_getReferenceCount(between), -1);
+  EXPECT_EQ(ZelHeap_getReferenceCount(first), 1);
+  EXPECT_EQ(ZelHeap_getReferenceCount(second), 2);
+  EXPECT_EQ(ZelRelease(first), 0);
+  EXPECT_EQ(deallocations, 1);
+  EXPECT_EQ(ZelRelease(second), 1);
+  EXPECT_EQ(ZelRelease(second), 0);
+  EXPECT_EQ(deallocations, 11);
+  // The granule is free again for a new registration of either address.
+  ASSERT_EQ(ZelRegister(second, nullptr), 0);
+  EXPECT_EQ(ZelRetain(second), 1);
+  EXPECT_EQ(ZelRelease(second), 0);
+  free(blockToFree);
+}
+
+// Addresses outside the user address space can still be registered (any pointer may be).
+TEST(Heap, PointerOutsideTheUserAddressSpaceIsCounted) {
+  const void *far = reinterpret_cast<const void *>(uintptr_t{0xffff900000001230});
+  ASSERT_EQ(ZelRegisterSingleton(far), 0);
+  EXPECT_EQ(ZelRegisterSingleton(far), -1);
+  EXPECT_EQ(ZelRetain(far), 1);
+  EXPECT_EQ(ZelHeap_retainUnlessZero(far), 2);
+  EXPECT_EQ(ZelRelease(far), 1);
+  EXPECT_EQ(ZelRelease(far), 0);
+  EXPECT_EQ(ZelHeap_getReferenceCount(far), 0);
+  EXPECT_EQ(ZelRelease(far), -1);
+}
+
+TEST(Heap, RetainUnlessZeroRefusesAnUnownedObject) {
+  void *p = calloc(1, 8);
+  ASSERT_EQ(ZelRegister(p, free), 0);
+  EXPECT_EQ(ZelHeap_retainUnlessZero(p), -1);
+  EXPECT_EQ(ZelHeap_getReferenceCount(p), 0);
+  EXPECT_EQ(ZelRetain(p), 1);
+  EXPECT_EQ(ZelHeap_retainUnlessZero(p), 2);
+  ZelRelease(p);
+  ZelRelease(p);
+}
+
+// A resolver that holds no reference races the owner's last release: it either gets the
+// object before the release (and then frees it itself) or gets nothing; never both.
+TEST(Heap, RetainUnlessZeroRacingTheLastReleaseFreesOnce) {
+  constexpr int rounds = 200;
+  deallocations = 0;
+  for (int i = 0; i < rounds; ++i) {
+    void *p = calloc(1, 8);
+    ZelRegister(p, countingFree);
+    ZelRetain(p);
+    std::latch start(2);
+    std::thread resolver([&] {
+      start.arrive_and_wait();
+      if (ZelHeap_retainUnlessZero(p) > 0)
+        ZelRelease(p);
+    });
+    start.arrive_and_wait();
+    ZelRelease(p);
+    resolver.join();
+  }
+  EXPECT_EQ(deallocations, rounds);
+}
+
+// Registrations from many threads at once, on objects side by side, lose none.
+TEST(Heap, ConcurrentRegistrationsAreAllKept) {
+  constexpr int threadCount = 8;
+  constexpr int perThread = 5000;
+  deallocations = 0;
+  std::latch start(threadCount);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < threadCount; ++t)
+    threads.emplace_back([&] {
+      std::vector<void *> mine(perThread);
+      start.arrive_and_wait();
+      for (void *&p : mine) {
+        p = calloc(1, 8);
+        if (ZelRegister(p, countingFree) != 0)
+          free(p);
+        ZelRetain(p);
+      }
+      for (void *p : mine)
+        EXPECT_EQ(ZelHeap_getReferenceCount(p), 1);
+      for (void *p : mine)
+        ZelRelease(p);
+    });
+  for (auto &t : threads)
+    t.join();
+  EXPECT_EQ(deallocations, threadCount * perThread);
+}
+
+} // namespace
