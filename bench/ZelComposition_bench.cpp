@@ -7,9 +7,15 @@
 #include "ZelCompositionEntryPoints.h"
 #include "ZelCompositionEvents.h"
 
+#include "ZelDispatch.h"
+
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -57,6 +63,104 @@ void BM_updatedLayerEvent(benchmark::State &state) {
   ZelRelease(layer);
 }
 BENCHMARK(BM_updatedLayerEvent)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The floor under any event: a worker thread asleep on a condition variable is handed a task
+// and the poster spins (yielding) until the task has run, as the event benchmarks wait.
+class PostedWorker {
+public:
+  PostedWorker() : m_thread([this] { run(); }) {}
+  ~PostedWorker() {
+    {
+      std::lock_guard lock(m_mutex);
+      m_stopping = true;
+    }
+    m_wake.notify_one();
+    m_thread.join();
+  }
+  PostedWorker(const PostedWorker &) = delete;
+  PostedWorker &operator=(const PostedWorker &) = delete;
+
+  // Posts one empty task and spins until it has run.
+  void postAndWait() {
+    const uint64_t before = m_done.load(std::memory_order_acquire);
+    {
+      std::lock_guard lock(m_mutex);
+      ++m_posted;
+    }
+    m_wake.notify_one();
+    while (m_done.load(std::memory_order_acquire) == before)
+      std::this_thread::yield();
+  }
+
+private:
+  void run() {
+    std::unique_lock lock(m_mutex);
+    uint64_t taken = 0;
+    for (;;) {
+      m_wake.wait(lock, [&] { return m_stopping || m_posted > taken; });
+      if (m_stopping)
+        return;
+      taken = m_posted;
+      lock.unlock();
+      m_done.fetch_add(1, std::memory_order_release);
+      lock.lock();
+    }
+  }
+
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  uint64_t m_posted = 0;
+  bool m_stopping = false;
+  std::atomic<uint64_t> m_done{0};
+  std::thread m_thread;
+};
+
+// One layer update through its claims and chain, beside the two floors, all in wall time and
+// in turn each iteration: the bare post to a sleeping thread above, and a block on the
+// global queue (the pool every event starts on). Before each round every thread has gone
+// back to sleep, as between a person's clicks.
+void OneEventBesideThePostFloor(benchmark::State &state) {
+  Composition &composition = Composition::get();
+  auto layer = static_cast<ZelLayer>(doubles::make("layer", 1));
+  ZelRetain(layer);
+  PostedWorker worker;
+  using Clock = std::chrono::steady_clock;
+  auto since = [](Clock::time_point start) {
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+  };
+  double oursUs = 0, postUs = 0, poolUs = 0;
+  std::atomic<int> poolDone{0};
+  for (auto _ : state) {
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
+    auto start = Clock::now();
+    uint64_t before = composition.finished();
+    Top__BrisquelzugRla__SaveButton2__updatedLayer(layer);
+    composition.waitPast(before);
+    oursUs += since(start);
+
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
+    start = Clock::now();
+    worker.postAndWait();
+    postUs += since(start);
+
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
+    start = Clock::now();
+    const int poolBefore = poolDone.load();
+    ZelDispatch_asyncF(ZelDispatch_getGlobalQueue(0), &poolDone, [](void *done) {
+      static_cast<std::atomic<int> *>(done)->fetch_add(1, std::memory_order_release);
+    });
+    while (poolDone.load(std::memory_order_acquire) == poolBefore)
+      std::this_thread::yield();
+    poolUs += since(start);
+  }
+  ZelRelease(layer);
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ours_us"] = oursUs / n;
+  state.counters["post_anchor_us"] = postUs / n;
+  state.counters["pool_post_us"] = poolUs / n;
+  state.counters["ratio"] = oursUs / postUs;
+}
+BENCHMARK(OneEventBesideThePostFloor)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_saveRoadEvent(benchmark::State &state) {
   Composition &composition = Composition::get();

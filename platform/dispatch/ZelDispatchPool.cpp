@@ -45,18 +45,28 @@ void Pool::submit(const Task &task, bool interactive) {
   (interactive ? m_interactive : m_normal).push_back(task);
   // Onto a non-empty queue, the worker that takes the task ahead wakes the next one: the
   // submitter then pays no wake-up while the workers are behind.
-  if (wasEmpty && m_idle > m_wakesPending)
+  if (wasEmpty && !m_idle.empty())
     wakeWorker(lock);
-  else if (m_idle == 0)
+  else if (m_idle.empty())
     provideWorkerLocked();
 }
 
-// Wakes one idle worker. Counting the wakes on their way keeps a burst of submissions from
-// paying a wake-up each while the workers woken already have not taken their first task.
+// Wakes the worker that went idle last (its caches are the warmest). It leaves the idle list
+// now, so a burst of submissions doesn't pay a wake-up each for the same sleeper.
 void Pool::wakeWorker(std::unique_lock<std::mutex> &lock) {
-  ++m_wakesPending;
+  Sleeper *sleeper = m_idle.back();
+  m_idle.pop_back();
+  sleeper->woken = true;
   lock.unlock();
-  m_workAvailable.notify_one();
+  sleeper->wake.notify_one();
+}
+
+Pool::Sleeper *Pool::takeSleeperLocked() {
+  if (m_spareSleepers.empty())
+    return &m_allSleepers.emplace_back();
+  Sleeper *sleeper = m_spareSleepers.back();
+  m_spareSleepers.pop_back();
+  return sleeper;
 }
 
 // Called whenever work waits and no worker is idle: starts a base worker, or leaves it to the
@@ -79,32 +89,33 @@ void Pool::startWorkerLocked(bool extra) {
 
 void Pool::work(bool extra) {
   std::unique_lock lock(m_mutex);
+  Sleeper *self = takeSleeperLocked();
   for (;;) {
-    // Every return from a wait counts as one wake arrived (a predicate wait would swallow
-    // wakes whose task another worker took first, and the pool would stop waking workers).
     const auto idleUntil = std::chrono::steady_clock::now() + extraWorkerIdleLifetime;
     while (!hasWorkLocked()) {
-      ++m_idle;
-      bool timedOut = false;
+      self->woken = false;
+      m_idle.push_back(self);
       if (extra)
-        timedOut = m_workAvailable.wait_until(lock, idleUntil) == std::cv_status::timeout;
+        self->wake.wait_until(lock, idleUntil, [&] { return self->woken; });
       else
-        m_workAvailable.wait(lock);
-      --m_idle;
-      m_wakesPending = std::max(0, m_wakesPending - 1);
-      if (timedOut && !hasWorkLocked()) {
-        --m_threads;
-        return;
+        self->wake.wait(lock, [&] { return self->woken; });
+      if (!self->woken) {
+        // Timed out while still idle.
+        std::erase(m_idle, self);
+        if (!hasWorkLocked()) {
+          --m_threads;
+          m_spareSleepers.push_back(self);
+          return;
+        }
       }
     }
     std::deque<Task> &source = m_interactive.empty() ? m_normal : m_interactive;
     const Task task = source.front();
     source.pop_front();
-    // More work waits: wake the next worker, or add one when the idle workers counted when
-    // it came have all been taken by earlier tasks.
-    if (hasWorkLocked() && m_idle > m_wakesPending)
+    // More work waits: wake the next worker, or add one when none is idle.
+    if (hasWorkLocked() && !m_idle.empty())
       wakeWorker(lock);
-    else if (hasWorkLocked() && m_idle == 0)
+    else if (hasWorkLocked())
       provideWorkerLocked();
     if (lock.owns_lock())
       lock.unlock();
@@ -120,12 +131,12 @@ void Pool::supervise() {
   std::unique_lock lock(m_mutex);
   for (;;) {
     m_watching = false;
-    m_saturated.wait(lock, [this] { return hasWorkLocked() && m_idle == 0; });
+    m_saturated.wait(lock, [this] { return hasWorkLocked() && m_idle.empty(); });
     // Watching: submitters need not wake the supervisor until it looks away again.
     m_watching = true;
     const uint64_t completedBefore = m_completed;
     m_saturated.wait_for(lock, stallInterval, [] { return false; });
-    if (hasWorkLocked() && m_idle == 0 && m_completed == completedBefore && m_threads < maximumThreads)
+    if (hasWorkLocked() && m_idle.empty() && m_completed == completedBefore && m_threads < maximumThreads)
       startWorkerLocked(true);
   }
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 #include "ZelDispatch.h"
 
@@ -34,7 +35,16 @@ public:
 
 private:
   Pool();
+  // An idle worker's own wake-up: a submission wakes exactly the worker it picks, and no
+  // other sleeper stirs. Owned by the pool and reused, so a late notify never meets a
+  // destroyed one.
+  struct Sleeper {
+    std::condition_variable wake;
+    bool woken = false;
+  };
+
   void work(bool extra);
+  Sleeper *takeSleeperLocked();
   void supervise();
   void provideWorkerLocked();
   void wakeWorker(std::unique_lock<std::mutex> &lock);
@@ -42,13 +52,13 @@ private:
   bool hasWorkLocked() const { return !m_interactive.empty() || !m_normal.empty(); }
 
   std::mutex m_mutex;
-  std::condition_variable m_workAvailable;
   std::condition_variable m_saturated;
   std::deque<Task> m_interactive;
   std::deque<Task> m_normal;
+  std::deque<Sleeper> m_allSleepers;      // one per worker that ever ran
+  std::vector<Sleeper *> m_spareSleepers; // of workers that have ended
+  std::vector<Sleeper *> m_idle;          // idle workers, the latest to go idle last
   int m_threads = 0;
-  int m_idle = 0;
-  int m_wakesPending = 0;
   uint64_t m_completed = 0;
   bool m_supervising = false;
   bool m_watching = false;

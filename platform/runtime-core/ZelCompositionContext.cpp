@@ -125,7 +125,8 @@ struct ZelCompositionContext {
 
   std::mutex eventsMutex;
   std::map<uint64_t, EventRecord> events;
-  uint64_t finishedEvents = 0;
+  // Read without the lock by whoever waits for events to end.
+  std::atomic<uint64_t> finishedEvents{0};
 
   std::atomic<bool> paused{false};
   // Held shared for the whole of each call into the sink and exclusively to replace it, so once
@@ -139,6 +140,12 @@ struct ZelCompositionContext {
     std::shared_lock lock(sinkMutex);
     if (sink.send)
       sink.send(message);
+  }
+
+  // Whether a sink takes messages now: lets the senders skip composing one for nobody.
+  bool hasTelemetrySink() {
+    std::shared_lock lock(sinkMutex);
+    return static_cast<bool>(sink.send);
   }
 
   // Ends the event: drops its record, counts it and reports it finished unless already reported.
@@ -155,11 +162,10 @@ struct ZelCompositionContext {
         events.erase(it);
       }
     }
-    if (report)
+    if (report && hasTelemetrySink())
       sendTelemetry("{\"type\":\"eventFinished\",\"eventId\":" + std::to_string(eventId) + "}");
     // Counted after its telemetry, so whoever sees the count also sees the event's last message.
-    std::lock_guard lock(eventsMutex);
-    ++finishedEvents;
+    finishedEvents.fetch_add(1, std::memory_order_release);
   }
 };
 
@@ -629,7 +635,8 @@ extern "C" void zelSendEventFinished(ZelCompositionState *state, uint64_t eventI
       it->second.finishReported = true;
     }
   }
-  c->sendTelemetry("{\"type\":\"eventFinished\",\"eventId\":" + std::to_string(eventId) + "}");
+  if (c->hasTelemetrySink())
+    c->sendTelemetry("{\"type\":\"eventFinished\",\"eventId\":" + std::to_string(eventId) + "}");
 }
 
 extern "C" bool zelShouldSendPortDataTelemetry(ZelCompositionState *state, const char *portIdentifier) {
@@ -643,7 +650,7 @@ extern "C" bool zelShouldSendPortDataTelemetry(ZelCompositionState *state, const
 static void sendPortsUpdated(ZelCompositionState *state, const char *type, const char *portIdentifier,
                              const char *eventKey, bool event, const char *dataKey, bool data, const char *summary) {
   ZelCompositionContext *c = contextOf(state);
-  if (!c)
+  if (!c || !c->hasTelemetrySink())
     return;
   std::string message = std::string("{\"type\":\"") + type + "\",\"portIdentifier\":" + jsonQuoted(portIdentifier) +
                         ",\"" + eventKey + "\":" + (event ? "true" : "false") + ",\"" + dataKey +
@@ -666,7 +673,7 @@ extern "C" void zelSendInputPortsUpdated(ZelCompositionState *state, const char 
 
 static void sendNodeExecution(ZelCompositionState *state, const char *type, const char *nodeIdentifier) {
   ZelCompositionContext *c = contextOf(state);
-  if (c)
+  if (c && c->hasTelemetrySink())
     c->sendTelemetry(std::string("{\"type\":\"") + type + "\",\"nodeIdentifier\":" + jsonQuoted(nodeIdentifier) + "}");
 }
 
@@ -735,8 +742,7 @@ void ZelCompositionContext_setPaused(ZelCompositionContext *context, bool paused
 uint64_t ZelCompositionContext_getFinishedEventCount(ZelCompositionContext *context) {
   if (!context)
     return 0;
-  std::lock_guard lock(context->eventsMutex);
-  return context->finishedEvents;
+  return context->finishedEvents.load(std::memory_order_acquire);
 }
 
 bool ZelCompositionContext_isSpunOff(ZelCompositionContext *context, uint64_t eventId) {

@@ -67,8 +67,17 @@ TEST(ImageCopies, aColourImageIsFilledWithTheColour) {
   EXPECT_EQ(red->pixelsHigh, 2u);
   EXPECT_EQ(red->scaleFactor, 1.f);
   std::vector<unsigned char> expected;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+// GCC 12 at -O3 sees the first insert write into the empty vector's zero-sized storage, which
+// insert grows first: a false -Wstringop-overflow.
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
   for (int i = 0; i < 6; ++i)
     expected.insert(expected.end(), {0, 0, 255, 255});
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
   EXPECT_EQ(bgraOf(red), expected);
   ZelImage_release(red);
 }

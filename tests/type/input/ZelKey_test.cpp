@@ -153,8 +153,17 @@ TEST(Key, everyKeyWritesItsNameAndReadsBack) {
   ASSERT_EQ(std::size(keyCases), 118u);
   for (const KeyCase &c : keyCases) {
     SCOPED_TRACE(c.name);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+// GCC 12 at -O3 reports an overlapping copy where std::string inserts the quote before the
+// temporary's text, within one buffer by memmove: a false -Wrestrict.
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     EXPECT_EQ(take(ZelKey_getString(ZelKey(c.value))), "\"" + std::string(c.name) + "\"");
     EXPECT_EQ(ZelKey_makeFromString(("\"" + std::string(c.name) + "\"").c_str()), ZelKey(c.value));
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
   }
 }
 
