@@ -6,13 +6,14 @@
 // - a retain + release pair, beside copying and destroying a std::shared_ptr, alone and with
 //   8 threads each on its own object (a single global lock would keep 8 threads near the
 //   1-thread rate).
-// Times are the thread's CPU time. Each figure reports ours_ns, anchor_ns (per object or per pair) and ratio = ours / anchor.
+// Times are the thread's CPU time. Each figure reports ours_ns, anchor_ns (per object or per
+// pair) and ratio = ours / anchor.
 #include "ZelHeap.h"
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <vector>
 

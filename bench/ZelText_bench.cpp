@@ -2,9 +2,9 @@
 // outside the Basic Multilingual Plane), at 1 MB and 10 MB: each should scale linearly.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>

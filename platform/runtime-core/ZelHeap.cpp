@@ -13,9 +13,9 @@
 #include <sys/mman.h>
 
 // The registry is laid out by address, like a page table: every 16 bytes of address space
-// have one 64-bit word, so the registry is as local as
-// the allocator that hands out the addresses (a freed and reused chunk finds its word where
-// it left it, in cache) and is never rehashed. A word holds the reference count and the
+// have one 64-bit word, so the registry is as local as the allocator that hands out the
+// addresses (a freed and reused chunk finds its word where it left it, in cache) and is never
+// rehashed. A word holds the reference count and the
 // registration in one atomic value, so retain and release are one atomic addition each and
 // take no lock. What registered a pointer (its deallocator and source location) is kept once
 // per distinct registration site and named in the word by its index.
@@ -155,8 +155,9 @@ __attribute__((noinline)) uint64_t *makeLeaf(size_t top) {
   if (made == MAP_FAILED)
     return nullptr;
   uint64_t *expected = nullptr;
-  if (std::atomic_ref(leaves[top]).compare_exchange_strong(expected, static_cast<uint64_t *>(made),
-                                                          std::memory_order_acq_rel, std::memory_order_acquire))
+  if (std::atomic_ref(leaves[top])
+          .compare_exchange_strong(expected, static_cast<uint64_t *>(made), std::memory_order_acq_rel,
+                                   std::memory_order_acquire))
     return static_cast<uint64_t *>(made);
   munmap(made, leafBytes);
   return expected;
@@ -218,7 +219,8 @@ __attribute__((noinline)) int registerInOverflow(uint64_t *word, const void *poi
     // now is final for this check.
     Word w(*word);
     uint64_t current = w.load(std::memory_order_acquire);
-    while (!(current & overflowBit) && !w.compare_exchange_weak(current, current | overflowBit, std::memory_order_acq_rel))
+    while (!(current & overflowBit) &&
+           !w.compare_exchange_weak(current, current | overflowBit, std::memory_order_acq_rel))
       ;
     if (holds(current, pointer)) {
       logDuplicate(pointer, variableName, sites[site].file, sites[site].line);
@@ -240,16 +242,16 @@ int registerPointer(const void *pointer, void (*deallocate)(void *), bool single
   if (site < 0) // every site taken: keep the deallocator, lose the source location
     site = internSite(deallocate, nullptr, 0);
   if (site < 0) {
-    ZelLog(__FILE__, __LINE__, __func__, "Pointer %p (%s) can't be registered: too many registration sites",
-           pointer, variableName ? variableName : "?");
+    ZelLog(__FILE__, __LINE__, __func__, "Pointer %p (%s) can't be registered: too many registration sites", pointer,
+           variableName ? variableName : "?");
     return -1;
   }
   const auto siteIndex = static_cast<uint32_t>(site);
   uint64_t *word = wordFor(pointer, true);
   if (!word)
     return registerInOverflow(nullptr, pointer, siteIndex, singleton, variableName);
-  const uint64_t registration = registeredBit | (offsetOf(pointer) << offsetShift) |
-                                static_cast<uint64_t>(siteIndex) | (singleton ? singletonBit : 0);
+  const uint64_t registration = registeredBit | (offsetOf(pointer) << offsetShift) | static_cast<uint64_t>(siteIndex) |
+                                (singleton ? singletonBit : 0);
   Word w(*word);
   uint64_t current = w.load(std::memory_order_relaxed);
   for (;;) {
