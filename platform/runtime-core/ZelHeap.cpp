@@ -215,16 +215,25 @@ __attribute__((noinline)) int registerInOverflow(uint64_t *word, const void *poi
   Overflow &o = overflow();
   std::lock_guard lock(o.mutex);
   if (word) {
-    // Once the flag is up no registration can take the word itself, so what the word holds
-    // now is final for this check.
     Word w(*word);
     uint64_t current = w.load(std::memory_order_acquire);
-    while (!(current & overflowBit) &&
-           !w.compare_exchange_weak(current, current | overflowBit, std::memory_order_acq_rel))
-      ;
-    if (holds(current, pointer)) {
-      logDuplicate(pointer, variableName, sites[site].file, sites[site].line);
-      return -1;
+    if (!(current & overflowBit)) {
+      // The granule is shared from now on: its word gives up what it holds to the map as
+      // well, so no addition meant for one of the granule's pointers ever lands on another's
+      // count. With the flag up (only ever set here, under the lock) no registration takes
+      // the word again.
+      do {
+        if (holds(current, pointer)) {
+          logDuplicate(pointer, variableName, sites[site].file, sites[site].line);
+          return -1;
+        }
+      } while (!w.compare_exchange_weak(current, overflowBit, std::memory_order_acq_rel, std::memory_order_acquire));
+      if (current & registeredBit) {
+        const auto holder = reinterpret_cast<const void *>((reinterpret_cast<uintptr_t>(pointer) & ~uintptr_t{15}) |
+                                                           ((current >> offsetShift) & 15));
+        o.entries.try_emplace(
+            holder, Entry{static_cast<int>(countOf(current)), siteOf(current), (current & singletonBit) != 0});
+      }
     }
   }
   if (!o.entries.try_emplace(pointer, Entry{0, site, singleton}).second) {
@@ -339,6 +348,22 @@ int retainUnlessZero(const void *pointer) {
   return retainInOverflow(pointer, true);
 }
 
+__attribute__((noinline)) int finishMovedLastRelease(const void *pointer) {
+  void (*deallocate)(void *) = nullptr;
+  {
+    Overflow &o = overflow();
+    std::lock_guard lock(o.mutex);
+    auto found = o.entries.find(pointer);
+    if (found == o.entries.end() || found->second.count != 0 || found->second.singleton)
+      return 0;
+    deallocate = sites[found->second.site].deallocate;
+    o.entries.erase(found);
+  }
+  if (deallocate)
+    deallocate(const_cast<void *>(pointer));
+  return 0;
+}
+
 // After a release took a pointer's count to 0: empties its word and runs its deallocator.
 __attribute__((noinline)) int finishLastRelease(uint64_t *word, const void *pointer) {
   Word w(*word);
@@ -364,7 +389,9 @@ __attribute__((noinline)) int finishLastRelease(uint64_t *word, const void *poin
     std::this_thread::yield();
     current = w.load(std::memory_order_acquire);
   }
-  return 0;
+  // The word gave its registration to the map meanwhile (another pointer of the granule
+  // came), with the count this release left.
+  return finishMovedLastRelease(pointer);
 }
 
 __attribute__((noinline)) int releaseInOverflow(const void *pointer) {

@@ -268,3 +268,49 @@ TEST(Heap, ConcurrentRegistrationsAreAllKept) {
 }
 
 } // namespace
+
+namespace {
+
+// Two objects in one granule: the second is registered while threads retain and release the
+// first, then used at the same time. No count moves the other's, and each is freed once, at
+// its last release.
+TEST(Heap, NeighbouringPointersUsedByManyThreadsKeepExactCounts) {
+  constexpr int threadCount = 4;
+  constexpr int rounds = 20000;
+  static std::atomic<int> firstFreed{0}, secondFreed{0};
+  firstFreed = 0;
+  secondFreed = 0;
+  auto *block = static_cast<unsigned char *>(aligned_alloc(16, 16));
+  void *first = block;
+  void *second = block + 8;
+  ASSERT_EQ(ZelRegister(first, [](void *) { firstFreed.fetch_add(1); }), 0);
+  ZelRetain(first);
+  std::latch start(threadCount + 1);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < threadCount; ++t)
+    threads.emplace_back([&] {
+      start.arrive_and_wait();
+      for (int i = 0; i < rounds; ++i) {
+        ZelRetain(first);
+        ZelRelease(first);
+      }
+    });
+  start.arrive_and_wait();
+  ASSERT_EQ(ZelRegister(second, [](void *) { secondFreed.fetch_add(1); }), 0);
+  ZelRetain(second);
+  for (int i = 0; i < rounds; ++i) {
+    ZelRetain(second);
+    ZelRelease(second);
+  }
+  for (auto &t : threads)
+    t.join();
+  EXPECT_EQ(ZelHeap_getReferenceCount(first), 1);
+  EXPECT_EQ(ZelHeap_getReferenceCount(second), 1);
+  EXPECT_EQ(ZelRelease(first), 0);
+  EXPECT_EQ(ZelRelease(second), 0);
+  EXPECT_EQ(firstFreed, 1);
+  EXPECT_EQ(secondFreed, 1);
+  free(block);
+}
+
+} // namespace
