@@ -117,8 +117,9 @@ private:
 
 // One layer update through its claims and chain, beside the two floors, all in wall time and
 // in turn each iteration: the bare post to a sleeping thread above, and a block on the
-// global queue (the pool every event starts on). Before each round every thread has gone
-// back to sleep, as between a person's clicks.
+// global queue (the pool every event starts on). The argument is the pause in microseconds
+// before each of them: 0 for events back to back (every thread has still gone back to sleep
+// by then), 300 for events as far apart as a person's clicks, when the caches have cooled.
 void OneEventBesideThePostFloor(benchmark::State &state) {
   Composition &composition = Composition::get();
   auto layer = static_cast<ZelLayer>(doubles::make("layer", 1));
@@ -130,20 +131,25 @@ void OneEventBesideThePostFloor(benchmark::State &state) {
   };
   double oursUs = 0, postUs = 0, poolUs = 0;
   std::atomic<int> poolDone{0};
+  const auto pause = std::chrono::microseconds(state.range(0));
+  auto rest = [&] {
+    if (pause.count())
+      std::this_thread::sleep_for(pause);
+  };
   for (auto _ : state) {
-    std::this_thread::sleep_for(std::chrono::microseconds(300));
+    rest();
     auto start = Clock::now();
     uint64_t before = composition.finished();
     Top__BrisquelzugRla__SaveButton2__updatedLayer(layer);
     composition.waitPast(before);
     oursUs += since(start);
 
-    std::this_thread::sleep_for(std::chrono::microseconds(300));
+    rest();
     start = Clock::now();
     worker.postAndWait();
     postUs += since(start);
 
-    std::this_thread::sleep_for(std::chrono::microseconds(300));
+    rest();
     start = Clock::now();
     const int poolBefore = poolDone.load();
     ZelDispatch_asyncF(ZelDispatch_getGlobalQueue(0), &poolDone, [](void *done) {
@@ -160,7 +166,7 @@ void OneEventBesideThePostFloor(benchmark::State &state) {
   state.counters["pool_post_us"] = poolUs / n;
   state.counters["ratio"] = oursUs / postUs;
 }
-BENCHMARK(OneEventBesideThePostFloor)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(OneEventBesideThePostFloor)->Arg(0)->Arg(300)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_saveRoadEvent(benchmark::State &state) {
   Composition &composition = Composition::get();

@@ -298,6 +298,7 @@ TEST_F(ScreenCommon, platformScreensMapToTheirDisplays) {
   ZelScreen_release(back);
   ZelScreen_release(selector);
   ZelScreen none = ZelScreen_makeFromString(R"({"type":"match-id","id":99})");
+  ZelScreen_retain(none);
   EXPECT_EQ(ZelScreen_getNSScreen(none), nullptr);
   ZelScreen_release(none);
 }

@@ -43,8 +43,11 @@ void countShowed(ZelWindowReference) {
 }
 
 std::atomic<int> updatedReports{0};
-void countUpdated(ZelRenderedLayers) {
+// The window hands the value over unretained; taking and dropping a reference frees it.
+void countUpdated(ZelRenderedLayers layers) {
   ++updatedReports;
+  ZelRenderedLayers_retain(layers);
+  ZelRenderedLayers_release(layers);
 }
 
 // A drawing layer that counts what the window asks of it.

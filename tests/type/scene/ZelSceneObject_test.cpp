@@ -67,7 +67,8 @@ TEST(SceneObject, makersGiveTheirKindsWithIdZero) {
 }
 
 TEST(SceneObject, nullObjectGivesNeutralValues) {
-  ZelSceneObject_setName(nullptr, ZelText_make("ignored")); // a text with no references: freed by nobody
+  ZelHeld<ZelText> ignored(ZelText_make("ignored"));
+  ZelSceneObject_setName(nullptr, ignored.get());
   EXPECT_EQ(ZelSceneObject_getType(nullptr), ZelSceneObjectSubType_Empty);
   EXPECT_EQ(ZelSceneObject_getName(nullptr), nullptr);
   EXPECT_EQ(ZelSceneObject_getTransform(nullptr).kind, ZelTransformKindEuler);
@@ -203,7 +204,8 @@ TEST(SceneObject, kindSpecificSettersOnAnotherKindChangeNothing) {
   ZelSceneObject_setCameraFieldOfView(g, 45);
   ZelSceneObject_setCameraDistanceMin(g, 1);
   ZelSceneObject_setCameraDistanceMax(g, 2);
-  ZelSceneObject_setText(g, ZelText_make("not for groups"));
+  ZelHeld<ZelText> notForGroups(ZelText_make("not for groups"));
+  ZelSceneObject_setText(g, notForGroups.get());
   ZelSceneObject_setTextFont(g, ZelFont_makeDefault());
   EXPECT_EQ(ZelSceneObject_getChildObjects(g), children);
   EXPECT_EQ(ZelListGetCount_ZelSceneObject(children), 1u);
@@ -211,8 +213,10 @@ TEST(SceneObject, kindSpecificSettersOnAnotherKindChangeNothing) {
   EXPECT_EQ(ZelSceneObject_getText(g), nullptr);
 
   Held camera(ZelSceneObject_makeDefaultCamera());
-  ZelSceneObject_setChildObjects(camera, listOf({}));
-  ZelSceneObject_setText(camera, ZelText_make("x"));
+  ZelHeld<ZelList_ZelSceneObject> noChildren(listOf({}));
+  ZelSceneObject_setChildObjects(camera, noChildren.get());
+  ZelHeld<ZelText> x(ZelText_make("x"));
+  ZelSceneObject_setText(camera, x.get());
   EXPECT_EQ(ZelSceneObject_getChildObjects(camera), nullptr);
   EXPECT_EQ(ZelSceneObject_getCameraFieldOfView(camera), 90);
   EXPECT_EQ(ZelSceneObject_getLightBrightness(camera), 0);     // light getter on a camera
