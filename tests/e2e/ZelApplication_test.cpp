@@ -127,15 +127,40 @@ struct Content {
   std::string window;
 };
 
-std::optional<Content> findContent() {
-  std::optional<std::string> id;
-  waitFor([&] {
-    id = run("timeout 2 xdotool search --onlyvisible --name '^Brisquel$' 2>/dev/null | head -1");
-    return id && !id->empty();
-  });
-  if (!id || id->empty())
+// The ids of the visible windows named exactly title, one per line: empty when there is none,
+// nullopt when the search itself didn't finish (a loaded machine), which says nothing either way.
+std::optional<std::string> visibleWindows(const std::string &title) {
+  std::optional<std::string> out =
+      run("timeout 5 xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null; echo \"status $?\"");
+  if (!out)
     return std::nullopt;
-  std::optional<std::string> geometry = run("xdotool getwindowgeometry --shell " + *id);
+  const size_t status = out->rfind("status ");
+  if (status == std::string::npos)
+    return std::nullopt;
+  const std::string code = out->substr(status + 7, out->find('\n', status) - status - 7);
+  // xdotool's search ends with 1 when no window matches.
+  if (code == "1")
+    return std::string();
+  if (code != "0")
+    return std::nullopt;
+  return out->substr(0, status);
+}
+
+// The first of those windows, or empty.
+std::string firstVisibleWindow(const std::string &title) {
+  std::string ids = visibleWindows(title).value_or("");
+  return ids.substr(0, ids.find('\n'));
+}
+
+std::optional<Content> findContent() {
+  std::string id;
+  waitFor([&] {
+    id = firstVisibleWindow("Brisquel");
+    return !id.empty();
+  });
+  if (id.empty())
+    return std::nullopt;
+  std::optional<std::string> geometry = run("xdotool getwindowgeometry --shell " + id);
   if (!geometry)
     return std::nullopt;
   int x = 0, y = 0, width = 0, height = 0;
@@ -153,10 +178,7 @@ std::optional<Content> findContent() {
   }
   if (width != contentWidth || height < contentHeight)
     return std::nullopt;
-  std::string window = *id;
-  while (!window.empty() && (window.back() == '\n' || window.back() == ' '))
-    window.pop_back();
-  return Content{x, y + height - contentHeight, window};
+  return Content{x, y + height - contentHeight, id};
 }
 
 // One pixel of the screen, as its red, green and blue values.
@@ -267,23 +289,14 @@ protected:
   // Waits for the dialog named title and accepts it with the given file name (empty: the
   // proposed one) or cancels it.
   bool answerDialog(const std::string &title, const std::optional<std::string> &name) {
-    const bool shown = waitFor(
-        [&] {
-          auto found = run("timeout 2 xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null");
-          return found && !found->empty();
-        },
-        30s);
+    const bool shown = waitFor([&] { return !firstVisibleWindow(title).empty(); }, 30s);
     if (!shown) {
       ADD_FAILURE() << "no dialog named " << title << " appeared";
       return false;
     }
     std::this_thread::sleep_for(800ms);
-    if (auto dialog = run("timeout 2 xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null | head -1")) {
-      std::string id = *dialog;
-      while (!id.empty() && (id.back() == '\n' || id.back() == ' '))
-        id.pop_back();
-      if (!id.empty())
-        focus(id);
+    if (const std::string id = firstVisibleWindow(title); !id.empty()) {
+      focus(id);
       std::this_thread::sleep_for(300ms);
     }
     auto answer = [&] {
@@ -297,21 +310,19 @@ protected:
         key("Return");
       }
     };
+    // Closed only when a finished search finds no such window: a search that timed out must not
+    // let the test click on while the dialog still blocks the window.
     auto closed = [&] {
-      auto found = run("timeout 2 xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null");
-      return !found || found->empty();
+      std::optional<std::string> found = visibleWindows(title);
+      return found && found->empty();
     };
     answer();
     if (waitFor(closed, 15s))
       return true;
     // A slow first start (the sanitizer builds) can lose the keys to the focus change: give the
     // dialog the focus again and answer once more.
-    if (auto dialog = run("timeout 2 xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null | head -1")) {
-      std::string id = *dialog;
-      while (!id.empty() && (id.back() == '\n' || id.back() == ' '))
-        id.pop_back();
-      if (!id.empty())
-        focus(id);
+    if (const std::string id = firstVisibleWindow(title); !id.empty()) {
+      focus(id);
     }
     answer();
     if (waitFor(closed, 30s))
