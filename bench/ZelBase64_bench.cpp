@@ -82,7 +82,8 @@ void Base64Decode16MBAgainstOpenSsl(benchmark::State &state) {
       },
       [&] {
         auto *decoded = static_cast<unsigned char *>(malloc(length / 4 * 3));
-        benchmark::DoNotOptimize(EVP_DecodeBlock(decoded, reinterpret_cast<unsigned char *>(text), static_cast<int>(length)));
+        benchmark::DoNotOptimize(
+            EVP_DecodeBlock(decoded, reinterpret_cast<unsigned char *>(text), static_cast<int>(length)));
         free(decoded);
       });
   free(text);

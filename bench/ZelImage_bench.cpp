@@ -9,10 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#include "ZelBenchAnchor.h"
 #include "ZelGlContext.h"
 #include "ZelImage.h"
 #include "ZelImageCopies.h"
-#include "ZelBenchAnchor.h"
 
 namespace {
 
@@ -72,7 +72,9 @@ void makeAndReadBackAgainstGl(benchmark::State &state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes * 4));
 }
 
-void BM_ImageMakeAndReadBackAgainstGlFirst(benchmark::State &state) { makeAndReadBackAgainstGl(state); }
+void BM_ImageMakeAndReadBackAgainstGlFirst(benchmark::State &state) {
+  makeAndReadBackAgainstGl(state);
+}
 BENCHMARK(BM_ImageMakeAndReadBackAgainstGlFirst)->Unit(benchmark::kMillisecond);
 
 void BM_ImageMakeFromBuffer(benchmark::State &state) {
@@ -109,7 +111,9 @@ void BM_ImageCopyOnGpu(benchmark::State &state) {
 }
 BENCHMARK(BM_ImageCopyOnGpu)->Unit(benchmark::kMillisecond);
 
-void BM_ImageMakeAndReadBackAgainstGlAfterOthers(benchmark::State &state) { makeAndReadBackAgainstGl(state); }
+void BM_ImageMakeAndReadBackAgainstGlAfterOthers(benchmark::State &state) {
+  makeAndReadBackAgainstGl(state);
+}
 BENCHMARK(BM_ImageMakeAndReadBackAgainstGlAfterOthers)->Unit(benchmark::kMillisecond);
 
 } // namespace

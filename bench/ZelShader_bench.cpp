@@ -4,17 +4,18 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "ZelBenchAnchor.h"
 #include "ZelGlContext.h"
 #include "ZelHeap.h"
 #include "ZelImage.h"
 #include "ZelImageBlur.h"
 #include "ZelImageRenderer.h"
 #include "ZelShader.h"
-#include "ZelBenchAnchor.h"
 
 namespace {
 
@@ -76,24 +77,24 @@ ZelShader makeSeparableShader(const std::vector<float> &weights) {
   std::string constants;
   for (size_t i = 0; i < weights.size(); ++i)
     constants += (i ? ", " : "") + std::to_string(weights[i] / total);
-  const std::string source = "#version 120\n"
-                             "varying vec2 fragmentTextureCoordinate;\n"
-                             "//uniform ZelImage texture;\n"
-                             "uniform vec4 _texture_imgRect;\n"
-                             "uniform vec2 _texture_imgSize;\n"
-                             "uniform bool _texture_flip;\n"
-                             "uniform vec2 direction;\n"
-                             "const int count = " + std::to_string(weights.size()) + ";\n"
-                             "float weights[count] = float[count](" + constants + ");\n"
-                             "void main()\n"
-                             "{\n"
-                             "\tvec2 uv = fragmentTextureCoordinate;\n"
-                             "\tvec4 sum = IMG_NORM_PIXEL(texture, uv) * weights[0];\n"
-                             "\tfor (int i = 1; i < count; ++i)\n"
-                             "\t\tsum += weights[i] * (IMG_NORM_PIXEL(texture, uv + direction * float(i)) + "
-                             "IMG_NORM_PIXEL(texture, uv - direction * float(i)));\n"
-                             "\tgl_FragColor = sum;\n"
-                             "}\n";
+  std::string source = "#version 120\n"
+                       "varying vec2 fragmentTextureCoordinate;\n"
+                       "//uniform ZelImage texture;\n"
+                       "uniform vec4 _texture_imgRect;\n"
+                       "uniform vec2 _texture_imgSize;\n"
+                       "uniform bool _texture_flip;\n"
+                       "uniform vec2 direction;\n";
+  source += "const int count = " + std::to_string(weights.size()) + ";\n";
+  source += "const float weights[count] = float[count](" + constants + ");\n";
+  source += "void main()\n"
+            "{\n"
+            "\tvec2 uv = fragmentTextureCoordinate;\n"
+            "\tvec4 sum = IMG_NORM_PIXEL(texture, uv) * weights[0];\n"
+            "\tfor (int i = 1; i < count; ++i)\n"
+            "\t\tsum += weights[i] * (IMG_NORM_PIXEL(texture, uv + direction * float(i)) + "
+            "IMG_NORM_PIXEL(texture, uv - direction * float(i)));\n"
+            "\tgl_FragColor = sum;\n"
+            "}\n";
   ZelShader shader = ZelShader_make("Separable Blur");
   ZelShader_addSource(shader, ZelMesh_IndividualTriangles, nullptr, nullptr, source.c_str());
   ZelRetain(shader);
@@ -127,6 +128,18 @@ void gaussianBlur1024x768Radius8AgainstSeparable(benchmark::State &state) {
   ZelBench_againstAnchor(
       state, [&] { run(ZelImageBlur_blur(blur, source, nullptr, ZelImageBlur_Gaussian, 8, 1, false)); },
       [&] { run(separableBlur(separable, source)); });
+  // How far apart the two results are, in steps of 255.
+  ZelImage ours = ZelImageBlur_blur(blur, source, nullptr, ZelImageBlur_Gaussian, 8, 1, false);
+  ZelRetain(ours);
+  ZelImage anchor = separableBlur(separable, source);
+  ZelRetain(anchor);
+  const unsigned char *a = ZelImage_getBuffer(ours, GL_BGRA), *b = ZelImage_getBuffer(anchor, GL_BGRA);
+  int difference = 0;
+  for (size_t i = 0; a && b && i < (size_t)kWidth * kHeight * 4; ++i)
+    difference = std::max(difference, std::abs(a[i] - b[i]));
+  state.counters["largest_difference"] = difference;
+  ZelRelease(anchor);
+  ZelRelease(ours);
   ZelRelease(separable);
   ZelRelease(blur);
   ZelRelease(source);

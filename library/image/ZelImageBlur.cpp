@@ -469,10 +469,14 @@ struct ZelImageBlurKernel {
 
 namespace {
 
-void destroyKernel(ZelImageBlurKernel *kernel) { delete kernel; }
+void destroyKernel(ZelImageBlurKernel *kernel) {
+  delete kernel;
+}
 
 // Quality as the kernels read it: 0..1, and 1 for a quality that is not a number.
-float clampedQuality(double quality) { return std::isnan(quality) ? 1.0f : static_cast<float>(std::clamp(quality, 0.0, 1.0)); }
+float clampedQuality(double quality) {
+  return std::isnan(quality) ? 1.0f : static_cast<float>(std::clamp(quality, 0.0, 1.0));
+}
 
 // One pass of the weighted-line kernel over image into a new image of the expanded size.
 ZelImage renderLinePass(ZelImageBlur blur, ZelImage image, ZelImage mask, double quality, bool expandBounds,
@@ -605,8 +609,7 @@ ZelImage ZelImageBlur_blur(ZelImageBlur blur, ZelImage image, ZelImage mask, int
 
   LinePass first;
   first.direction = ZelPoint2d{(float)(1.0 / image->pixelsWide), 0};
-  ZelImage pass1 = withWrapMode(
-      renderLinePass(blur, image, mask, quality, expandBounds, first), wrapMode);
+  ZelImage pass1 = withWrapMode(renderLinePass(blur, image, mask, quality, expandBounds, first), wrapMode);
   if (!pass1)
     return nullptr;
   ZelRetainGuard holdPass1(pass1);

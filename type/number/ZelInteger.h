@@ -45,7 +45,9 @@ bool ZelInteger_areEqual(const ZelInteger a, const ZelInteger b);
 bool ZelInteger_isLessThan(const ZelInteger a, const ZelInteger b);
 // The same order, inlined where one sort compares millions of times (the list sort does):
 // ZelInteger_isLessThan answers from it.
-static inline bool ZelInteger_isLessThanInline(const ZelInteger a, const ZelInteger b) { return a < b; }
+static inline bool ZelInteger_isLessThanInline(const ZelInteger a, const ZelInteger b) {
+  return a < b;
+}
 #define ZelInteger_HAS_INLINE_ORDER 1
 
 // --- Lists (borrowed, never changed; the null list counts as empty) ---

@@ -47,7 +47,9 @@ bool ZelReal_areEqual(const ZelReal a, const ZelReal b);
 bool ZelReal_isLessThan(const ZelReal a, const ZelReal b);
 // The same order, inlined where one sort compares millions of times (the list sort does):
 // ZelReal_isLessThan answers from it.
-static inline bool ZelReal_isLessThanInline(const ZelReal a, const ZelReal b) { return a < b; }
+static inline bool ZelReal_isLessThanInline(const ZelReal a, const ZelReal b) {
+  return a < b;
+}
 #define ZelReal_HAS_INLINE_ORDER 1
 
 // --- Lists (borrowed, never changed; the null list counts as empty) ---

@@ -48,7 +48,9 @@ bool ZelTime_areEqual(const ZelTime a, const ZelTime b);
 bool ZelTime_isLessThan(const ZelTime a, const ZelTime b);
 // The same order, inlined where one sort compares millions of times (the list sort does):
 // ZelTime_isLessThan answers from it.
-static inline bool ZelTime_isLessThanInline(const ZelTime a, const ZelTime b) { return a < b; }
+static inline bool ZelTime_isLessThanInline(const ZelTime a, const ZelTime b) {
+  return a < b;
+}
 #define ZelTime_HAS_INLINE_ORDER 1
 
 // --- Making and splitting ---

@@ -59,39 +59,42 @@ TEST(BlurLook, EveryModeStaysWithinOneStepOfTheRecordedPixels) {
   const std::pair<const char *, Blur> cases[] = {
       {"gaussian 2", [&] { return ZelImageBlur_blur(blur, source, nullptr, ZelImageBlur_Gaussian, 2, 1, false); }},
       {"gaussian 8", [&] { return ZelImageBlur_blur(blur, source, nullptr, ZelImageBlur_Gaussian, 8, 1, false); }},
-      {"gaussian 3 grainy", [&] { return ZelImageBlur_blur(blur, source, nullptr, ZelImageBlur_Gaussian, 3, 0.5, false); }},
-      {"gaussian 3 sparse", [&] { return ZelImageBlur_blur(blur, source, nullptr, ZelImageBlur_Gaussian, 3, 0.8, false); }},
+      {"gaussian 3 grainy",
+       [&] { return ZelImageBlur_blur(blur, source, nullptr, ZelImageBlur_Gaussian, 3, 0.5, false); }},
+      {"gaussian 3 sparse",
+       [&] { return ZelImageBlur_blur(blur, source, nullptr, ZelImageBlur_Gaussian, 3, 0.8, false); }},
       {"gaussian 3 masked", [&] { return ZelImageBlur_blur(blur, source, mask, ZelImageBlur_Gaussian, 3, 1, false); }},
-      {"gaussian 2 expanded", [&] { return ZelImageBlur_blur(blur, source, nullptr, ZelImageBlur_Gaussian, 2, 1, true); }},
-      {"box 300, longer than the taps uniform", [&] {
-         return ZelImageBlur_blur(blur, source, nullptr, ZelImageBlur_Box, 300, 1, false);
-       }},
+      {"gaussian 2 expanded",
+       [&] { return ZelImageBlur_blur(blur, source, nullptr, ZelImageBlur_Gaussian, 2, 1, true); }},
+      {"box 300, longer than the taps uniform",
+       [&] { return ZelImageBlur_blur(blur, source, nullptr, ZelImageBlur_Box, 300, 1, false); }},
       {"linear 3", [&] { return ZelImageBlur_blur(blur, source, nullptr, ZelImageBlur_Linear, 3, 1, false); }},
       {"box 2.5", [&] { return ZelImageBlur_blur(blur, source, nullptr, ZelImageBlur_Box, 2.5, 1, false); }},
       {"disc 3", [&] { return ZelImageBlur_blur(blur, source, nullptr, ZelImageBlur_Disc, 3, 1, false); }},
       {"disc 2 grainy masked", [&] { return ZelImageBlur_blur(blur, source, mask, ZelImageBlur_Disc, 2, 0.5, false); }},
       {"disc 2 expanded", [&] { return ZelImageBlur_blur(blur, source, nullptr, ZelImageBlur_Disc, 2, 1, true); }},
-      {"directional gaussian 3 at 30", [&] {
+      {"directional gaussian 3 at 30",
+       [&] {
          return ZelImageBlur_blurDirectionally(blur, source, nullptr, ZelImageBlur_Gaussian, 3, 1, 30, true, false);
        }},
-      {"directional box 3 at 90 backwards", [&] {
-         return ZelImageBlur_blurDirectionally(blur, source, nullptr, ZelImageBlur_Box, 3, 1, 90, false, false);
-       }},
-      {"directional linear 2 expanded masked", [&] {
-         return ZelImageBlur_blurDirectionally(blur, source, mask, ZelImageBlur_Linear, 2, 1, 0, true, true);
-       }},
-      {"zoom gaussian 3 both ways", [&] {
+      {"directional box 3 at 90 backwards",
+       [&] { return ZelImageBlur_blurDirectionally(blur, source, nullptr, ZelImageBlur_Box, 3, 1, 90, false, false); }},
+      {"directional linear 2 expanded masked",
+       [&] { return ZelImageBlur_blurDirectionally(blur, source, mask, ZelImageBlur_Linear, 2, 1, 0, true, true); }},
+      {"zoom gaussian 3 both ways",
+       [&] {
          return ZelImageBlur_blurRadially(blur, source, nullptr, ZelImageBlur_Gaussian, 0, 2, centre, 3, 1, false);
        }},
-      {"zoom linear 3 forwards", [&] {
+      {"zoom linear 3 forwards",
+       [&] {
          return ZelImageBlur_blurRadially(blur, source, nullptr, ZelImageBlur_Linear, 0, 0, centre, 3, 1, false);
        }},
-      {"spin gaussian 2 backwards", [&] {
+      {"spin gaussian 2 backwards",
+       [&] {
          return ZelImageBlur_blurRadially(blur, source, nullptr, ZelImageBlur_Gaussian, 1, 1, centre, 2, 1, false);
        }},
-      {"spin box 2 both ways grainy", [&] {
-         return ZelImageBlur_blurRadially(blur, source, nullptr, ZelImageBlur_Box, 1, 2, centre, 2, 0.5, false);
-       }},
+      {"spin box 2 both ways grainy",
+       [&] { return ZelImageBlur_blurRadially(blur, source, nullptr, ZelImageBlur_Box, 1, 2, centre, 2, 0.5, false); }},
   };
   for (const auto &[name, run] : cases) {
     SCOPED_TRACE(name);

@@ -74,16 +74,16 @@ TEST(ZelBase64, DecodingStopsAtCharactersOutsideTheAlphabet) {
     const char *text;
     std::string bytes;
   } cases[] = {
-      {"SGk-SGk=", "Hi"},            // the URL-safe alphabet is not read
+      {"SGk-SGk=", "Hi"}, // the URL-safe alphabet is not read
       {"SGk_", "Hi"},
-      {"SGk\tSGk=", "Hi"},           // nor are tabs
-      {"SGkh\x80QUJD", "Hi!"},       // nor bytes above 127
+      {"SGk\tSGk=", "Hi"},     // nor are tabs
+      {"SGkh\x80QUJD", "Hi!"}, // nor bytes above 127
       {"SGkh\xffQUJD", "Hi!"},
       {"=SGk=", ""},
-      {"SGk=SGk=", "Hi"},            // padding ends the input, the rest is ignored
+      {"SGk=SGk=", "Hi"}, // padding ends the input, the rest is ignored
       {"SGkhSGkh=", "Hi!Hi!"},
-      {"SGkhSGkhS", "Hi!Hi!"},       // one leftover character gives nothing
-      {"S\\G\nk\\h", "Hi!"},     // skipped characters may fall inside a group
+      {"SGkhSGkhS", "Hi!Hi!"}, // one leftover character gives nothing
+      {"S\\G\nk\\h", "Hi!"},   // skipped characters may fall inside a group
       {"\n\n\\\\", ""},
       {"SGkh\n", "Hi!"},
       {"SGkhQUJDREVG.QUJD", "Hi!ABCDEF"},

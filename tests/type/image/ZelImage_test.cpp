@@ -276,8 +276,8 @@ TEST_F(Image, largeCopiesReadBackExactlyAndFailCleanly) {
   ASSERT_NE(rgba, nullptr);
   size_t mismatches = 0;
   for (size_t i = 0; i < bgra.size(); i += 4)
-    mismatches += rgba[i] != bgra[i + 2] || rgba[i + 1] != bgra[i + 1] || rgba[i + 2] != bgra[i] ||
-                  rgba[i + 3] != bgra[i + 3];
+    mismatches +=
+        rgba[i] != bgra[i + 2] || rgba[i + 1] != bgra[i + 1] || rgba[i + 2] != bgra[i] || rgba[i + 3] != bgra[i + 3];
   EXPECT_EQ(mismatches, 0u);
   const unsigned char *again = ZelImage_getBuffer(fresh, GL_BGRA);
   ASSERT_NE(again, nullptr);

@@ -37,8 +37,8 @@ TEST(RealList, SortingWithNaNKeepsEveryElement) {
 TEST(RealList, SortingUnorderedValuesKeepsItsRecordedOrder) {
   ZelList_ZelReal list = ZelListCreate_ZelReal();
   ZelList_ZelReal_retain(list);
-  const double input[] = {3, NAN, -0.0, 1, 0.0, NAN, 2, -INFINITY, -0.0, 5, 4, NAN, 0.5, INFINITY, 0.0,
-                          1, 9, -3, 8, 7, NAN, 6, -2, 0.0, -0.0, 11, 10, 12, 14, 13};
+  const double input[] = {3, NAN, -0.0, 1, 0.0, NAN, 2, -INFINITY, -0.0, 5,    4,  NAN, 0.5, INFINITY, 0.0,
+                          1, 9,   -3,   8, 7,   NAN, 6, -2,        0.0,  -0.0, 11, 10,  12,  14,       13};
   for (double v : input)
     ZelListAppendValue_ZelReal(list, v);
   ZelListSort_ZelReal(list);
