@@ -43,33 +43,41 @@ void finishGl() {
 }
 
 // Our image made from a fresh copy of the picture and read back as RGBA, beside a texture
-// filled from a fresh copy and read into a new buffer with the same GL call.
+// filled from a fresh copy and read into a new buffer with the same GL call. Each side does
+// four in a row, as a caller reading frames would, so that what one side leaves behind in the
+// process (freed memory, the allocator's thresholds) is met by its own next frames.
+constexpr int kFramesInARow = 4;
+
 void makeAndReadBackAgainstGl(benchmark::State &state) {
   GLuint texture = 0;
   ZelGlContext_perform([&](ZelGlContext) { glGenTextures(1, &texture); });
   ZelBench_againstAnchor(
       state,
       [] {
-        ZelImage image = upload();
-        benchmark::DoNotOptimize(ZelImage_getBuffer(image, GL_RGBA));
-        ZelImage_release(image);
+        for (int i = 0; i < kFramesInARow; ++i) {
+          ZelImage image = upload();
+          benchmark::DoNotOptimize(ZelImage_getBuffer(image, GL_RGBA));
+          ZelImage_release(image);
+        }
       },
       [&] {
-        void *pixels = malloc(bytes);
-        memcpy(pixels, picture().data(), bytes);
-        void *readBack = malloc(bytes);
-        ZelGlContext_perform([&](ZelGlContext) {
-          glBindTexture(GL_TEXTURE_2D, texture);
-          glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
-          glBindTexture(GL_TEXTURE_2D, 0);
-          glGetTextureImage(texture, 0, GL_RGBA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(bytes), readBack);
-        });
-        benchmark::DoNotOptimize(readBack);
-        free(readBack);
-        free(pixels);
+        for (int i = 0; i < kFramesInARow; ++i) {
+          void *pixels = malloc(bytes);
+          memcpy(pixels, picture().data(), bytes);
+          void *readBack = malloc(bytes);
+          ZelGlContext_perform([&](ZelGlContext) {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glGetTextureImage(texture, 0, GL_RGBA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(bytes), readBack);
+          });
+          benchmark::DoNotOptimize(readBack);
+          free(readBack);
+          free(pixels);
+        }
       });
   ZelGlContext_perform([&](ZelGlContext) { glDeleteTextures(1, &texture); });
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes * 4));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes * 4 * kFramesInARow));
 }
 
 void BM_ImageMakeAndReadBackAgainstGlFirst(benchmark::State &state) {
