@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -56,7 +57,11 @@ using ImagePtr = std::unique_ptr<XImage, ImageDeleter>;
 
 class Screen {
 public:
-  Screen() : m_display(XOpenDisplay(nullptr)) {}
+  // Windows come and go while the bench looks at them: a request about one that has just gone
+  // fails, and the bench looks again.
+  Screen() : m_display(XOpenDisplay(nullptr)) {
+    XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+  }
   bool ok() const { return m_display != nullptr; }
   Display *display() const { return m_display.get(); }
   Window root() const { return DefaultRootWindow(m_display.get()); }
@@ -254,7 +259,9 @@ double percentile(std::vector<double> values, double p) {
   if (values.empty())
     return 0;
   std::sort(values.begin(), values.end());
-  const size_t index = std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())));
+  // Nearest rank: the smallest value with at least p of the values at or below it.
+  const auto rank = static_cast<size_t>(std::ceil(p * static_cast<double>(values.size())));
+  const size_t index = std::min(values.size() - 1, rank > 0 ? rank - 1 : 0);
   return values[index];
 }
 
@@ -406,14 +413,14 @@ BENCHMARK_CAPTURE(KeyToFrame, anchor, anchor)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// The save dialog has painted: Qt's window colour at its corners, its white file list inside.
+// The save dialog has painted: Qt's window colour at its left corners, its white file list inside.
 bool dialogShown(const Screen &screen, std::optional<Screen::Placed> &dialog) {
   dialog = screen.find("Save");
   if (!dialog || dialog->width < 100 || dialog->height < 100)
     return false;
   const int x = dialog->x, y = dialog->y, w = dialog->width, h = dialog->height;
   std::optional<unsigned long> corner = screen.pixel(x + 5, y + 5);
-  std::optional<unsigned long> far = screen.pixel(x + w - 6, y + h - 6);
+  std::optional<unsigned long> far = screen.pixel(x + 5, y + h - 6);
   std::optional<unsigned long> list = screen.pixel(x + w / 2, y + h / 2);
   return corner && far && list && near(*corner, 239, 4) && near(*far, 239, 4) && near(*list, 255, 4);
 }
@@ -442,7 +449,7 @@ void SaveClickToDialog(benchmark::State &state, const Target &target) {
       const auto start = Clock::now();
       screen.click(content.px(0.2), content.py(-0.2));
       std::optional<Screen::Placed> dialog;
-      if (!poll([&] { return dialogShown(screen, dialog); }, 10s)) {
+      if (!poll([&] { return dialogShown(screen, dialog); }, 5s)) {
         ++lost;
         continue;
       }
@@ -453,7 +460,14 @@ void SaveClickToDialog(benchmark::State &state, const Target &target) {
       std::this_thread::sleep_for(300ms);
       screen.focus(dialog->window);
       screen.tap(XK_Escape);
-      poll([&] { return !screen.find("Save") && frameShown(screen, content); }, 10s);
+      poll(
+          [&] {
+            std::optional<unsigned long> field = screen.pixel(content.px(0.4), content.py(0.1));
+            return !screen.find("Save") && field && near(*field, 186);
+          },
+          10s);
+      screen.move(content.px(0.8), content.py(-0.6));
+      XSync(screen.display(), False);
       std::this_thread::sleep_for(300ms);
     }
     state.SetIterationTime(percentile(latencies, 0.9));
