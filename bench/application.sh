@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the whole-program benchmark (ZelApplication_bench: the program beside a bare Qt window
-# with an EGL render) under an X server of its own:
+# with an EGL render) and the frame benchmark of the application's scene in a window
+# (ZelWindowFrame_bench) under an X server of its own:
 #   bench/application.sh [build dir] [benchmark arguments...]
 # Starts Xvfb on a free display with a fresh HOME holding an empty Desktop folder, runs the
 # benchmark with that DISPLAY, and stops the server afterwards, whatever happened.
@@ -9,13 +10,13 @@ cd "$(dirname "$0")/.."
 dir="${1:-build}"; shift || true
 
 display=""
-for n in $(seq 40 69); do
+for n in $(seq 200 259); do
   if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
     display="$n"; break
   fi
 done
 if [ -z "$display" ]; then
-  echo "application bench: no free X display number between 40 and 69" >&2; exit 1
+  echo "application bench: no free X display number between 200 and 259" >&2; exit 1
 fi
 
 home="$(mktemp -d /tmp/brisquel-bench-home.XXXXXX)"
@@ -40,5 +41,7 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 
-env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY DISPLAY=":$display" HOME="$home" XDG_CONFIG_HOME="$home/.config" \
-  "$dir/bin/ZelApplication_bench" "$@"
+for bench in ZelWindowFrame_bench ZelApplication_bench; do
+  env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY DISPLAY=":$display" HOME="$home" XDG_CONFIG_HOME="$home/.config" \
+    "$dir/bin/$bench" "$@"
+done
