@@ -1,7 +1,10 @@
 #include "ZelApp.h"
 #include "ZelAppMenu.h"
+#include "ZelGlContext.h"
+#include "ZelGraphicsLayer.h"
 #include "ZelGraphicsWindow.h"
 #include "ZelList_ZelUrl.h"
+#include "ZelTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +24,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -598,6 +603,76 @@ TEST_F(Recording, NoFrameReachesARecorderAfterItsFinishBegan) {
   ZelSurface_release(surface);
   EXPECT_GT(FakeRecorder::frames.load(), 0);
   EXPECT_EQ(FakeRecorder::framesAfterFinish.load(), 0);
+}
+
+// The frames a drawing layer draws: each a small surface of one grey level, one more than the
+// frame before.
+std::atomic<int> drawnLevel{0};
+ZelIoSurfacePoolEntry drawLevel(void *) {
+  ZelIoSurfacePoolEntry entry = nullptr;
+  ZelGlContext_perform(
+      [](ZelGlContext context, void *out) {
+        *static_cast<ZelIoSurfacePoolEntry *>(out) = ZelIoSurfacePool_use(context, 8, 8, nullptr);
+      },
+      &entry);
+  ZelSurface surface = ZelIoSurfacePool_getIOSurfaceRef(entry);
+  if (!surface || ZelSurface_lock(surface) != 0)
+    return entry;
+  const int level = ++drawnLevel;
+  memset(ZelSurface_getBaseAddress(surface), level, ZelSurface_getBytesPerRow(surface) * 8);
+  ZelSurface_unlock(surface);
+  return entry;
+}
+
+// A recorder that keeps the grey level of each frame it gets.
+struct LevelRecorder : ZelGraphicsWindowRecorder {
+  static inline std::mutex lock;
+  static inline std::vector<int> levels;
+  void saveImage(ZelSurface surface) override {
+    ZelSurface_lock(surface);
+    const int level = *static_cast<const uint8_t *>(ZelSurface_getBaseAddress(surface));
+    ZelSurface_unlock(surface);
+    std::lock_guard<std::mutex> hold(lock);
+    levels.push_back(level);
+  }
+  void finish() override {}
+  static std::vector<int> got() {
+    std::lock_guard<std::mutex> hold(lock);
+    return levels;
+  }
+};
+
+TEST_F(Recording, StartsWithTheShownFrameAndGetsEveryFrameDrawnAfter) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the GL driver is not built with the thread sanitizer";
+#endif
+  ZelGraphicsWindow_setLayerMaker(ZelGraphicsLayer_make);
+  ZelGraphicsWindow_setRecorderMaker(
+      [](ZelGraphicsWindow &, const std::string &) { return std::make_unique<LevelRecorder>(); });
+  LevelRecorder::levels.clear();
+  drawnLevel = 0;
+  auto drawn = std::make_unique<ZelGraphicsWindow>(nullptr, nullptr, nullptr, drawLevel, nullptr);
+  drawn->gui().show();
+  // The layer draws its first frame by itself.
+  ASSERT_TRUE(ZelTest_turnLoopUntil([] { return drawnLevel.load() >= 1; }));
+  ZelTest_turnLoopUntil([] { return false; }, 0.3);
+  const int shown = drawnLevel;
+  drawn->toggleRecording();
+  ASSERT_TRUE(drawn->isRecording());
+  for (int i = 0; i < 3; ++i) {
+    const int before = drawnLevel;
+    drawn->draw();
+    ASSERT_TRUE(ZelTest_turnLoopUntil([&] { return drawnLevel.load() > before; }));
+  }
+  ASSERT_TRUE(ZelTest_turnLoopUntil([&] { return LevelRecorder::got().size() >= 4; }));
+  // The frame on screen first, then each frame drawn, in order.
+  const std::vector<int> levels = LevelRecorder::got();
+  EXPECT_EQ(levels.front(), shown);
+  for (size_t i = 1; i < levels.size(); ++i)
+    EXPECT_EQ(levels[i], levels[i - 1] + 1) << i;
+  answerDialog([](QFileDialog *dialog) { dialog->reject(); });
+  drawn->toggleRecording();
+  drawn.reset();
 }
 
 TEST(MovieFiles, TemporaryFolderIsOneOnlyTheUserCanWrite) {
