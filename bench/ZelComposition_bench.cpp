@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -19,6 +20,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -115,8 +117,8 @@ private:
   std::thread m_thread;
 };
 
-// One layer update through its claims and chain, beside the two floors, all in wall time and
-// in turn each iteration: the bare post to a sleeping thread above, and a block on the
+// One layer update through its claims and chain, beside the two floors, all in wall time (the
+// medians of the rounds) and in turn each iteration: the bare post to a sleeping thread above, and a block on the
 // global queue (the pool every event starts on). The argument is the pause in microseconds
 // before each of them: 0 for events back to back (every thread has still gone back to sleep
 // by then), 300 for events as far apart as a person's clicks, when the caches have cooled.
@@ -129,7 +131,8 @@ void OneEventBesideThePostFloor(benchmark::State &state) {
   auto since = [](Clock::time_point start) {
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
   };
-  double oursUs = 0, postUs = 0, poolUs = 0;
+  // Medians: on a shared machine a few rounds lose the processor, and a mean would follow them.
+  std::vector<double> oursUs, postUs, poolUs;
   std::atomic<int> poolDone{0};
   const auto pause = std::chrono::microseconds(state.range(0));
   auto rest = [&] {
@@ -142,12 +145,12 @@ void OneEventBesideThePostFloor(benchmark::State &state) {
     uint64_t before = composition.finished();
     Top__BrisquelzugRla__SaveButton2__updatedLayer(layer);
     composition.waitPast(before);
-    oursUs += since(start);
+    oursUs.push_back(since(start));
 
     rest();
     start = Clock::now();
     worker.postAndWait();
-    postUs += since(start);
+    postUs.push_back(since(start));
 
     rest();
     start = Clock::now();
@@ -157,14 +160,18 @@ void OneEventBesideThePostFloor(benchmark::State &state) {
     });
     while (poolDone.load(std::memory_order_acquire) == poolBefore)
       std::this_thread::yield();
-    poolUs += since(start);
+    poolUs.push_back(since(start));
   }
   ZelRelease(layer);
-  const double n = static_cast<double>(state.iterations());
-  state.counters["ours_us"] = oursUs / n;
-  state.counters["post_anchor_us"] = postUs / n;
-  state.counters["pool_post_us"] = poolUs / n;
-  state.counters["ratio"] = oursUs / postUs;
+  auto median = [](std::vector<double> &values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+  };
+  const double ours = median(oursUs), post = median(postUs), pool = median(poolUs);
+  state.counters["ours_us"] = ours;
+  state.counters["post_anchor_us"] = post;
+  state.counters["pool_post_us"] = pool;
+  state.counters["ratio"] = ours / post;
 }
 BENCHMARK(OneEventBesideThePostFloor)->Arg(0)->Arg(300)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMillisecond);
 

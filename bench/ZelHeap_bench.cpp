@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -103,35 +104,42 @@ void RegisterAndRelease(benchmark::State &state) {
 }
 BENCHMARK(RegisterAndRelease)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// A retain + release pair on an object already held, beside a shared_ptr copy + destroy.
+// A retain + release pair on an object already held, beside a shared_ptr copy + destroy. The
+// figures are the medians of the batches: a batch that loses the processor's caches to
+// another program would otherwise decide the mean.
 void RetainReleasePair(benchmark::State &state) {
   void *object = calloc(1, objectSize);
   ZelRegister(object, free);
   ZelRetain(object);
   auto shared = std::make_shared<int>(0);
-  double oursNs = 0, anchorNs = 0;
+  std::vector<double> oursNs, anchorNs;
   for (auto _ : state) {
     auto start = Clock::now();
     for (size_t i = 0; i < batch; ++i) {
       ZelRetain(object);
       ZelRelease(object);
     }
-    oursNs += nanosecondsSince(start);
+    oursNs.push_back(nanosecondsSince(start) / batch);
     start = Clock::now();
     for (size_t i = 0; i < batch; ++i) {
       std::shared_ptr<int> copy = shared;
       benchmark::DoNotOptimize(copy);
     }
-    anchorNs += nanosecondsSince(start);
+    anchorNs.push_back(nanosecondsSince(start) / batch);
   }
   ZelRelease(object);
-  double n = static_cast<double>(state.iterations() * batch);
+  auto median = [](std::vector<double> &values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+  };
+  const double ours = median(oursNs), anchor = median(anchorNs);
   auto perThread = benchmark::Counter::kAvgThreads;
-  state.counters["ours_ns"] = benchmark::Counter(oursNs / n, perThread);
-  state.counters["anchor_ns"] = benchmark::Counter(anchorNs / n, perThread);
-  state.counters["ratio"] = benchmark::Counter(oursNs / anchorNs, perThread);
-  // Pairs per second on all threads together: 8 threads over 1 thread is the scaling.
-  state.counters["ours_pairs_per_s"] = benchmark::Counter(n * 1e9 / oursNs, benchmark::Counter::kDefaults);
+  state.counters["ours_ns"] = benchmark::Counter(ours, perThread);
+  state.counters["anchor_ns"] = benchmark::Counter(anchor, perThread);
+  state.counters["ratio"] = benchmark::Counter(ours / anchor, perThread);
+  // Pairs per second of CPU time on all threads together: 8 threads over 1 is the scaling.
+  state.counters["ours_pairs_per_s"] = benchmark::Counter(1e9 / ours, benchmark::Counter::kDefaults);
+  state.counters["anchor_pairs_per_s"] = benchmark::Counter(1e9 / anchor, benchmark::Counter::kDefaults);
 }
 BENCHMARK(RetainReleasePair)->Threads(1)->Threads(8)->UseRealTime();
 
