@@ -27,7 +27,7 @@ int ZelRetain(const void *pointer);
 int ZelRelease(const void *pointer);
 
 // Adds one reference only when the pointer is registered and its count is above 0, in one
-// step under the heap's lock. For callers that hold no reference of their own, such as the
+// atomic step. For callers that hold no reference of their own, such as the
 // registry of live handles resolving an address: a count of 0 means the value is either on
 // its way to its deallocator or not yet owned, and must not be handed out. Null, an
 // unregistered pointer and a count of 0 return -1 without logging; otherwise the new count.
