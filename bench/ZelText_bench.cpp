@@ -108,7 +108,15 @@ void TextSplitBesideAnchors(benchmark::State &state) {
   double oursNs = 0, mallocNs = 0, viewNs = 0;
   std::vector<std::string_view> views;
   std::vector<char *> copies;
+  // Each timed split starts from the same allocator state: the small blocks freed before it
+  // merged (as a large request does), so neither side runs on the other's freed blocks.
+  auto settle = [] {
+    void *large = malloc(64 * 1024);
+    benchmark::DoNotOptimize(large);
+    free(large);
+  };
   for (auto _ : state) {
+    settle();
     auto start = Clock::now();
     uint64_t count = 0;
     ZelText *parts = ZelText_split(text, "\n", true, &count);
@@ -119,6 +127,7 @@ void TextSplitBesideAnchors(benchmark::State &state) {
     }
     free(parts);
 
+    settle();
     start = Clock::now();
     std::string_view rest(bytes);
     for (size_t end; (end = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(end + 1)) {
@@ -134,6 +143,7 @@ void TextSplitBesideAnchors(benchmark::State &state) {
       free(copy);
     copies = {};
 
+    settle();
     start = Clock::now();
     rest = bytes;
     for (size_t end; (end = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(end + 1))
