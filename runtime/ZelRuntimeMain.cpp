@@ -3,6 +3,7 @@
 #include "ZelEventLoop.h"
 #include "ZelRuntime.h"
 
+#include <malloc.h>
 #include <sched.h>
 
 extern "C" {
@@ -15,6 +16,12 @@ extern "C" void ZelRuntimeMain_init(void) {
 }
 
 int main(int argc, char **argv) {
+  // Frame-sized buffers (a 1024 x 768 frame is 3 MiB) come and go on many threads. With the
+  // allocator's moving threshold, the first one freed raises the threshold above their size,
+  // and from then on they are carved out of per-thread arenas that keep the memory: the
+  // resident size grew by some 80 MiB over a few dozen typed keys. A fixed threshold keeps
+  // every allocation of 1 MiB or more mapped on its own and returned when freed.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   zelInit(argc, argv);
   while (!zelIsCurrentCompositionStopped())
     ZelEventLoop_processEvent(0);
