@@ -1,7 +1,9 @@
 #include "ZelRuntimeMain.h"
 
 #include "ZelEventLoop.h"
+#include "ZelLog.h"
 #include "ZelRuntime.h"
+#include "ZelWindowReference.h"
 
 #include <malloc.h>
 #include <sched.h>
@@ -24,6 +26,12 @@ int main(int argc, char **argv) {
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
   zelInit(argc, argv);
   while (!zelIsCurrentCompositionStopped())
+    ZelEventLoop_processEvent(0);
+  // The composition's windows close on the main loop (a short fade, then the window is deleted
+  // from the main queue): turn it until they have gone, so that no window is still drawing
+  // while the process exits. Bounded, in case a window is held beyond the composition.
+  const double closingBound = ZelLogGetElapsedTime() + 2;
+  while (ZelWindowReference_countLiveWindows() > 0 && ZelLogGetElapsedTime() < closingBound)
     ZelEventLoop_processEvent(0);
   // A composition that couldn't be started is a failure, not a normal end.
   const bool started = zelDidCompositionStart();

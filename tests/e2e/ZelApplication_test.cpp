@@ -390,6 +390,16 @@ TEST_F(Application, AnEmptyMiddleFieldKeepsItsSeparator) {
   EXPECT_EQ(waitForFile("partial.xml"), "alpha\n\ngamma");
 }
 
+// Asked to end while its Save dialog is open, the program cancels the dialog, lets its window
+// close and exits normally (a frame drawn while the process exited once crashed it).
+TEST_F(Application, EndsNormallyWhenAskedToWhileTheSaveDialogIsOpen) {
+  clickAt(0.2, -0.2);
+  ASSERT_TRUE(waitFor([&] { return !firstVisibleWindow("Save").empty(); }, 30s));
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(program_->stop(), 0) << program_->log();
+  program_.reset();
+}
+
 TEST_F(Application, SavingBeforeTypingWritesAnEmptyFile) {
   ASSERT_TRUE(save("empty"));
   EXPECT_EQ(waitForFile("empty.xml"), "");

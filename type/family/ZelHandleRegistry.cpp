@@ -35,6 +35,14 @@ public:
     return found != m_kinds.end() && found->second == kind;
   }
 
+  size_t count(ZelHandleKind kind) {
+    std::lock_guard lock(m_mutex);
+    size_t n = 0;
+    for (const auto &entry : m_kinds)
+      n += entry.second == kind;
+    return n;
+  }
+
   // Retains the handle if it is live for the kind and its count is above 0. The deallocator
   // removes the handle under this lock before freeing it, so the handle's memory and its heap
   // registration cannot go away while this runs.
@@ -65,6 +73,10 @@ void ZelHandleRegistry_remove(const void *handle) {
 
 bool ZelHandleRegistry_contains(const void *handle, ZelHandleKind kind) {
   return handle && HandleRegistry::shared().contains(handle, kind);
+}
+
+size_t ZelHandleRegistry_count(ZelHandleKind kind) {
+  return HandleRegistry::shared().count(kind);
 }
 
 json_object *ZelHandleRegistry_makePointerJson(const void *handle) {

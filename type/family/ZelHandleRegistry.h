@@ -8,6 +8,7 @@
 #pragma once
 
 #include <stdbool.h>
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -35,6 +36,9 @@ void ZelHandleRegistry_remove(const void *handle);
 
 // Whether the address is a live handle of the kind.
 bool ZelHandleRegistry_contains(const void *handle, ZelHandleKind kind);
+
+// How many live handles of the kind there are.
+size_t ZelHandleRegistry_count(ZelHandleKind kind);
 
 // A new JSON object {"pointer": address as a 64-bit integer}; the caller releases it. Null
 // for a null handle.

@@ -66,6 +66,10 @@ extern "C" bool ZelWindowReference_isLive(ZelWindowReference window) {
   return ZelHandleRegistry_contains(window, ZelHandleKind_Window);
 }
 
+extern "C" size_t ZelWindowReference_countLiveWindows(void) {
+  return ZelHandleRegistry_count(ZelHandleKind_Window);
+}
+
 extern "C" ZelWindowReference ZelWindowReference_make(void *pointer) {
   return pointer;
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <stdbool.h>
+#include <stddef.h>
 #include <stdint.h>
 
 #include "ZelDragEvent.h"
@@ -78,6 +79,9 @@ void ZelWindowReference_removeLiveWindow(ZelWindowReference window);
 
 // Whether the address is a live window.
 bool ZelWindowReference_isLive(ZelWindowReference window);
+
+// How many windows are live.
+size_t ZelWindowReference_countLiveWindows(void);
 
 // --- Type family ---
 
