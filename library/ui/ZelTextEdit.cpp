@@ -5,6 +5,7 @@
 
 #include "ZelGuard.h"
 #include "ZelList_ZelInteger.h"
+#include "ZelLog.h"
 #include "ZelModifierKey.h"
 #include "ZelTextEditClipboard.h"
 #include "ZelTextEditText.h"
@@ -568,11 +569,23 @@ extern "C" void ZelTextEdit_paste(ZelText *text, STB_TexteditState *state, const
   const int64_t room = static_cast<int64_t>(state->lineCount) - stb_textedit_linecount(*text) + 1;
   ZelText limited = ZelTextEdit_truncateLines(contents, static_cast<uint64_t>(std::max<int64_t>(room, 1)));
   ZelRetainGuard limitedGuard(limited);
-  // One value per code point that is there: a character outside the Basic Multilingual Plane
-  // is one code point (reduced to 16 bits on insertion) but two UTF-16 units.
+  // One value per code point that is there. The engine holds only characters of the Basic
+  // Multilingual Plane (it keeps 16 bits of each), so one beyond it is left out, logged, rather
+  // than pasted as the unrelated character of its low 16 bits.
   uint64_t count = 0;
   ZelFreePtr<uint32_t> values(ZelText_getUtf32Values(limited, &count));
-  std::vector<uint64_t> characters(values.get(), values.get() + (values ? count : 0));
+  std::vector<uint64_t> characters;
+  characters.reserve(values ? count : 0);
+  uint64_t leftOut = 0;
+  for (uint64_t i = 0; values && i < count; ++i) {
+    if (values.get()[i] > 0xffff)
+      ++leftOut;
+    else
+      characters.push_back(values.get()[i]);
+  }
+  if (leftOut)
+    ZEL_LOG("%llu pasted characters beyond U+FFFF can't be edited here; they are left out.",
+            static_cast<unsigned long long>(leftOut));
   Text t(text);
   clamp(t, *state);
   deleteSelection(t, *state);

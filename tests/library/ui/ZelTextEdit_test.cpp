@@ -313,16 +313,15 @@ TEST(TextEdit, PasteKeepsWithinTheLineLimit) {
   }
 }
 
-TEST(TextEdit, PasteOutsideTheBasicPlaneReadsOnlyTheCodePointsThere) {
+TEST(TextEdit, PasteLeavesOutCharactersBeyondTheBasicPlane) {
   EditorFixture f("xy");
   ClipboardDouble clipboard("a\xF0\x9F\x98\x80"
                             "b"); // a, U+1F600, b: three code points, four UTF-16 units
   f.place(1);
   ZelTextEdit_paste(&f.slot, &f.state, &clipboard);
-  // Each inserted character keeps its low 16 bits: U+1F600 becomes U+F600.
-  EXPECT_EQ(f.text(), "xa\xEF\x98\x80"
-                      "by");
-  EXPECT_EQ(f.state.cursor, 4);
+  // U+1F600 is left out, not pasted as U+F600 (its low 16 bits).
+  EXPECT_EQ(f.text(), "xaby");
+  EXPECT_EQ(f.state.cursor, 3);
   f.key(26, Command);
   EXPECT_EQ(f.text(), "xy");
 }
