@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ZelRunnerClient.h"
+#include "ZelTestSupport.h"
 
 namespace {
 
@@ -32,20 +33,6 @@ constexpr int contentWidth = 1024;
 constexpr int contentHeight = 768;
 
 // Runs a shell command and gives its standard output, or nullopt when it fails.
-std::optional<std::string> run(const std::string &command) {
-  FILE *pipe = popen(command.c_str(), "r");
-  if (!pipe)
-    return std::nullopt;
-  std::string out;
-  std::array<char, 4096> buffer{};
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-    out.append(buffer.data(), n);
-  if (pclose(pipe) != 0)
-    return std::nullopt;
-  return out;
-}
-
 std::optional<std::string> readFile(const fs::path &path) {
   std::ifstream in(path, std::ios::binary);
   if (!in)
@@ -130,8 +117,8 @@ struct Content {
 // The ids of the visible windows named exactly title, one per line: empty when there is none,
 // nullopt when the search itself didn't finish (a loaded machine), which says nothing either way.
 std::optional<std::string> visibleWindows(const std::string &title) {
-  std::optional<std::string> out =
-      run("timeout 5 xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null; echo \"status $?\"");
+  std::optional<std::string> out = ZelTest_runCommand("timeout 5 xdotool search --onlyvisible --name '^" + title +
+                                                      "$' 2>/dev/null; echo \"status $?\"");
   if (!out)
     return std::nullopt;
   const size_t status = out->rfind("status ");
@@ -160,7 +147,7 @@ std::optional<Content> findContent() {
   });
   if (id.empty())
     return std::nullopt;
-  std::optional<std::string> geometry = run("xdotool getwindowgeometry --shell " + id);
+  std::optional<std::string> geometry = ZelTest_runCommand("xdotool getwindowgeometry --shell " + id);
   if (!geometry)
     return std::nullopt;
   int x = 0, y = 0, width = 0, height = 0;
@@ -183,8 +170,8 @@ std::optional<Content> findContent() {
 
 // One pixel of the screen, as its red, green and blue values.
 std::optional<std::array<int, 3>> screenPixel(int x, int y) {
-  auto out = run("import -window root -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) +
-                 " -depth 8 txt:- 2>/dev/null | tail -1");
+  auto out = ZelTest_runCommand("import -window root -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) +
+                                " -depth 8 txt:- 2>/dev/null | tail -1");
   if (!out)
     return std::nullopt;
   const size_t open = out->find('(');
@@ -252,24 +239,24 @@ protected:
   void clickAt(double x, double y, int count = 1) {
     const int px = screenX(x);
     const int py = screenY(y);
-    ASSERT_TRUE(run("xdotool mousemove " + std::to_string(px) + " " + std::to_string(py) + " click --repeat " +
-                    std::to_string(count) + " --delay 80 1"));
+    ASSERT_TRUE(ZelTest_runCommand("xdotool mousemove " + std::to_string(px) + " " + std::to_string(py) +
+                                   " click --repeat " + std::to_string(count) + " --delay 80 1"));
     // The click reaches the widgets through the composition's events: give them time.
     std::this_thread::sleep_for(600ms);
   }
   void type(const std::string &text) {
-    ASSERT_TRUE(run("xdotool type --delay 60 -- '" + text + "'"));
+    ASSERT_TRUE(ZelTest_runCommand("xdotool type --delay 60 -- '" + text + "'"));
     std::this_thread::sleep_for(400ms);
   }
   void key(const std::string &keys) {
-    ASSERT_TRUE(run("xdotool key --delay 80 " + keys));
+    ASSERT_TRUE(ZelTest_runCommand("xdotool key --delay 80 " + keys));
     std::this_thread::sleep_for(400ms);
   }
 
   static constexpr double fieldY[3] = {0.2, 0.1, 0.0};
   // Keys go to the window with the X input focus; without a window manager nobody moves it,
   // so the test gives it to the window it types into.
-  void focus(const std::string &window) { run("xdotool windowfocus --sync " + window + " 2>/dev/null"); }
+  void focus(const std::string &window) { ZelTest_runCommand("xdotool windowfocus --sync " + window + " 2>/dev/null"); }
 
   void typeIntoField(int index, const std::string &text) {
     focus(content_.window);
@@ -501,9 +488,9 @@ TEST_F(Application, RecordsTheWindowIntoAMovieSavedWhereThePersonSays) {
   focus(content_.window);
   key("ctrl+alt+e");
   // Something changes on screen while recording: the pointer over the Save button and off.
-  run("xdotool mousemove " + std::to_string(screenX(0.2)) + " " + std::to_string(screenY(-0.2)));
+  ZelTest_runCommand("xdotool mousemove " + std::to_string(screenX(0.2)) + " " + std::to_string(screenY(-0.2)));
   std::this_thread::sleep_for(1s);
-  run("xdotool mousemove " + std::to_string(screenX(0.8)) + " " + std::to_string(screenY(0.6)));
+  ZelTest_runCommand("xdotool mousemove " + std::to_string(screenX(0.8)) + " " + std::to_string(screenY(0.6)));
   std::this_thread::sleep_for(1s);
   focus(content_.window);
   key("ctrl+alt+e");
@@ -511,24 +498,27 @@ TEST_F(Application, RecordsTheWindowIntoAMovieSavedWhereThePersonSays) {
   ASSERT_TRUE(answerDialog("Save Movie", movie.string()));
   ASSERT_TRUE(waitFor([&] { return fs::exists(movie); }));
 
-  auto probe = run("ffprobe -v error -select_streams v -show_entries stream=codec_name,width,height,time_base "
-                   "-show_entries format=nb_streams -of default=noprint_wrappers=1 '" +
-                   movie.string() + "'");
+  auto probe =
+      ZelTest_runCommand("ffprobe -v error -select_streams v -show_entries stream=codec_name,width,height,time_base "
+                         "-show_entries format=nb_streams -of default=noprint_wrappers=1 '" +
+                         movie.string() + "'");
   ASSERT_TRUE(probe) << program_->log();
   EXPECT_NE(probe->find("codec_name=h264"), std::string::npos) << *probe;
   EXPECT_NE(probe->find("width=" + std::to_string(contentWidth)), std::string::npos) << *probe;
   EXPECT_NE(probe->find("height=" + std::to_string(contentHeight)), std::string::npos) << *probe;
   EXPECT_NE(probe->find("time_base=1/60"), std::string::npos) << *probe;
   EXPECT_NE(probe->find("nb_streams=1"), std::string::npos) << *probe;
-  auto frames = run("ffprobe -v error -count_packets -select_streams v -show_entries stream=nb_read_packets -of "
-                    "csv=p=0 '" +
-                    movie.string() + "'");
+  auto frames =
+      ZelTest_runCommand("ffprobe -v error -count_packets -select_streams v -show_entries stream=nb_read_packets -of "
+                         "csv=p=0 '" +
+                         movie.string() + "'");
   ASSERT_TRUE(frames);
   // The frame shown at the start, and the window redrawn as the pointer came over the button.
   EXPECT_GE(std::stoi(*frames), 2) << program_->log();
 
   // The first frame is what the window showed when the recording began: the grey Save button.
-  auto decoded = run("ffmpeg -v error -i '" + movie.string() + "' -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
+  auto decoded =
+      ZelTest_runCommand("ffmpeg -v error -i '" + movie.string() + "' -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
   ASSERT_TRUE(decoded);
   ASSERT_EQ(decoded->size(), static_cast<size_t>(contentWidth) * contentHeight * 3);
   const int x = screenX(0.1) - content_.x, y = screenY(-0.2) - content_.y;

@@ -1,12 +1,16 @@
-// Helpers shared by the test files: reading malloc'ed texts, turning the main loop.
+// Helpers shared by the test files: reading malloc'ed texts, turning the main loop, running a
+// command.
 // GL helpers (pixels, images) are in ZelGlTestSupport.h.
 #pragma once
 
 #include "ZelEventLoop.h"
 
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 
 // The text, then frees it; "(null)" for no text. For the malloc'ed texts of <T>_getString,
@@ -28,4 +32,20 @@ inline bool ZelTest_turnLoopUntil(const std::function<bool()> &condition, double
     ZelEventLoop_processEvent(0);
   }
   return true;
+}
+
+// Runs a shell command and gives its standard output, or nullopt when it can't be run or ends
+// with a status other than 0.
+inline std::optional<std::string> ZelTest_runCommand(const std::string &command) {
+  FILE *pipe = popen(command.c_str(), "r");
+  if (!pipe)
+    return std::nullopt;
+  std::string out;
+  std::array<char, 4096> buffer{};
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+    out.append(buffer.data(), n);
+  if (pclose(pipe) != 0)
+    return std::nullopt;
+  return out;
 }

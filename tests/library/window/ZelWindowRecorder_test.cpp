@@ -15,39 +15,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ZelMovieTestSupport.h"
+#include "ZelTestSupport.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::optional<std::string> run(const std::string &command) {
-  FILE *pipe = popen(command.c_str(), "r");
-  if (!pipe)
-    return std::nullopt;
-  std::string out;
-  std::array<char, 4096> buffer{};
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-    out.append(buffer.data(), n);
-  if (pclose(pipe) != 0)
-    return std::nullopt;
-  return out;
-}
-
-// Frame i of a known animation, rows top first: a dark background with a light square
-// moving right by one pixel a frame.
-std::vector<uint8_t> frameOf(int i, int width, int height) {
-  std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      uint8_t *p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
-      const bool square = x >= 10 + i && x < 40 + i && y >= 20 && y < 50;
-      p[0] = square ? 230 : 120;
-      p[1] = square ? 230 : 40;
-      p[2] = square ? 230 : 20;
-      p[3] = 255;
-    }
-  return pixels;
-}
 
 // A surface holding the pixels (rows top first), stored bottom up as surfaces hold them.
 ZelSurface surfaceOf(const std::vector<uint8_t> &pixels, int width, int height) {
@@ -65,8 +38,8 @@ ZelSurface surfaceOf(const std::vector<uint8_t> &pixels, int width, int height) 
 
 // Frame index of the movie decoded to BGRA, width x height (the movie's padded size).
 std::optional<std::string> decodeFrame(const fs::path &movie, int index) {
-  return run("ffmpeg -v error -i '" + movie.string() + "' -vf 'select=eq(n\\," + std::to_string(index) +
-             ")' -frames:v 1 -f rawvideo -pix_fmt bgra -");
+  return ZelTest_runCommand("ffmpeg -v error -i '" + movie.string() + "' -vf 'select=eq(n\\," + std::to_string(index) +
+                            ")' -frames:v 1 -f rawvideo -pix_fmt bgra -");
 }
 
 // A clock the test steps.
@@ -95,7 +68,7 @@ TEST_F(WindowRecorder, RecordsAnAnimationAsOneH264TrackPaddedToEvenSizesAtSixtie
   auto recorder = ZelWindowRecorder::start(movie.string(), width, height, clock.clock(), 64);
   ASSERT_TRUE(recorder);
   for (int i = 0; i < 30; ++i) {
-    ZelSurface surface = surfaceOf(frameOf(i, width, height), width, height);
+    ZelSurface surface = surfaceOf(ZelTest_movieFrame(i, width, height), width, height);
     ASSERT_NE(surface, nullptr);
     recorder->saveImage(surface);
     ZelSurface_release(surface);
@@ -104,10 +77,10 @@ TEST_F(WindowRecorder, RecordsAnAnimationAsOneH264TrackPaddedToEvenSizesAtSixtie
   recorder->finish();
   EXPECT_EQ(recorder->frameCount(), 30);
 
-  auto probe =
-      run("ffprobe -v error -select_streams v -show_entries stream=codec_name,width,height,time_base,start_time "
-          "-show_entries format=duration,nb_streams,format_name -of default=noprint_wrappers=1 '" +
-          movie.string() + "'");
+  auto probe = ZelTest_runCommand(
+      "ffprobe -v error -select_streams v -show_entries stream=codec_name,width,height,time_base,start_time "
+      "-show_entries format=duration,nb_streams,format_name -of default=noprint_wrappers=1 '" +
+      movie.string() + "'");
   ASSERT_TRUE(probe);
   EXPECT_NE(probe->find("codec_name=h264"), std::string::npos) << *probe;
   EXPECT_NE(probe->find("width=102"), std::string::npos) << *probe;
@@ -126,7 +99,7 @@ TEST_F(WindowRecorder, RecordsAnAnimationAsOneH264TrackPaddedToEvenSizesAtSixtie
     auto decoded = decodeFrame(movie, index);
     ASSERT_TRUE(decoded);
     ASSERT_EQ(decoded->size(), 102u * 76 * 4);
-    const std::vector<uint8_t> drawn = frameOf(index, width, height);
+    const std::vector<uint8_t> drawn = ZelTest_movieFrame(index, width, height);
     double error = 0;
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x)
@@ -149,7 +122,8 @@ TEST_F(WindowRecorder, FramesOfAnotherSizeKeepTheStartSizeWithBlackMargins) {
   ZelSurface_release(narrow);
   recorder->finish();
 
-  auto probe = run("ffprobe -v error -show_entries stream=width,height -of csv=p=0 '" + movie.string() + "'");
+  auto probe =
+      ZelTest_runCommand("ffprobe -v error -show_entries stream=width,height -of csv=p=0 '" + movie.string() + "'");
   ASSERT_TRUE(probe);
   EXPECT_EQ(*probe, "64,48\n");
   auto decoded = decodeFrame(movie, 0);
@@ -171,7 +145,7 @@ TEST_F(WindowRecorder, FramesWithinOneSixtiethOfASecondGetConsecutiveTimes) {
   SteppedClock clock;
   auto recorder = ZelWindowRecorder::start(movie.string(), 16, 16, clock.clock(), 64);
   ASSERT_TRUE(recorder);
-  std::vector<uint8_t> pixels = frameOf(0, 16, 16);
+  std::vector<uint8_t> pixels = ZelTest_movieFrame(0, 16, 16);
   ZelSurface surface = surfaceOf(pixels, 16, 16);
   // Times 0, 0.004, 0.008 s give 0, 1, 2; then 0.5 s gives 30.
   for (double t : {0.0, 0.004, 0.008, 0.5}) {
@@ -183,7 +157,8 @@ TEST_F(WindowRecorder, FramesWithinOneSixtiethOfASecondGetConsecutiveTimes) {
   EXPECT_EQ(recorder->framesTaken(), 4);
   recorder->finish();
   ZelSurface_release(surface);
-  auto pts = run("ffprobe -v error -select_streams v -show_entries frame=pts -of csv=p=0 '" + movie.string() + "'");
+  auto pts = ZelTest_runCommand("ffprobe -v error -select_streams v -show_entries frame=pts -of csv=p=0 '" +
+                                movie.string() + "'");
   ASSERT_TRUE(pts);
   std::string text = *pts;
   std::replace(text.begin(), text.end(), ',', ' ');
@@ -199,7 +174,7 @@ TEST_F(WindowRecorder, FinishWritesEveryFrameHandedInWhileOthersArrive) {
   const fs::path movie = folder_ / "in-flight";
   auto recorder = ZelWindowRecorder::start(movie.string(), 32, 32);
   ASSERT_TRUE(recorder);
-  std::vector<uint8_t> pixels = frameOf(0, 32, 32);
+  std::vector<uint8_t> pixels = ZelTest_movieFrame(0, 32, 32);
   ZelSurface surface = surfaceOf(pixels, 32, 32);
   std::atomic<bool> started{false};
   std::thread drawing([&] {
@@ -218,9 +193,10 @@ TEST_F(WindowRecorder, FinishWritesEveryFrameHandedInWhileOthersArrive) {
   const int taken = recorder->framesTaken();
   EXPECT_GT(taken, 0);
   EXPECT_EQ(recorder->frameCount(), taken);
-  auto count = run("ffprobe -v error -count_packets -select_streams v -show_entries stream=nb_read_packets -of "
-                   "csv=p=0 '" +
-                   movie.string() + "'");
+  auto count =
+      ZelTest_runCommand("ffprobe -v error -count_packets -select_streams v -show_entries stream=nb_read_packets -of "
+                         "csv=p=0 '" +
+                         movie.string() + "'");
   ASSERT_TRUE(count);
   EXPECT_EQ(std::stoi(*count), taken);
 }

@@ -12,38 +12,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ZelMovieTestSupport.h"
+#include "ZelTestSupport.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::optional<std::string> run(const std::string &command) {
-  FILE *pipe = popen(command.c_str(), "r");
-  if (!pipe)
-    return std::nullopt;
-  std::string out;
-  std::array<char, 4096> buffer{};
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-    out.append(buffer.data(), n);
-  if (pclose(pipe) != 0)
-    return std::nullopt;
-  return out;
-}
-
-// Frame i of a known animation: a dark blue background with a light square moving right.
-std::vector<uint8_t> frameOf(int i, int width, int height) {
-  std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      uint8_t *p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
-      const bool square = x >= 10 + i && x < 40 + i && y >= 20 && y < 50;
-      p[0] = square ? 230 : 120; // blue
-      p[1] = square ? 230 : 40;  // green
-      p[2] = square ? 230 : 20;  // red
-      p[3] = 255;
-    }
-  return pixels;
-}
 
 class MovieWriter : public testing::Test {
 protected:
@@ -61,14 +35,15 @@ TEST_F(MovieWriter, WritesOneH264TrackAtSixtiethsOfASecondPaddedToEvenSizes) {
   auto writer = ZelMovieWriter::open(movie.string(), width, height);
   ASSERT_TRUE(writer);
   for (int i = 0; i < 30; ++i) {
-    std::vector<uint8_t> frame = frameOf(i, width, height);
+    std::vector<uint8_t> frame = ZelTest_movieFrame(i, width, height);
     ASSERT_TRUE(writer->append(frame.data(), width * 4, i)) << i;
   }
   ASSERT_TRUE(writer->finish());
 
-  auto probe = run("ffprobe -v error -select_streams v -show_entries stream=codec_name,width,height,time_base "
-                   "-show_entries format=duration,nb_streams -of default=noprint_wrappers=1 '" +
-                   movie.string() + "'");
+  auto probe =
+      ZelTest_runCommand("ffprobe -v error -select_streams v -show_entries stream=codec_name,width,height,time_base "
+                         "-show_entries format=duration,nb_streams -of default=noprint_wrappers=1 '" +
+                         movie.string() + "'");
   ASSERT_TRUE(probe);
   EXPECT_NE(probe->find("codec_name=h264"), std::string::npos) << *probe;
   EXPECT_NE(probe->find("width=102"), std::string::npos) << *probe;
@@ -80,10 +55,11 @@ TEST_F(MovieWriter, WritesOneH264TrackAtSixtiethsOfASecondPaddedToEvenSizes) {
   EXPECT_NEAR(std::stod(probe->substr(at + 9)), 0.5, 0.05) << *probe;
 
   // The first frame decodes to what was drawn, within the compression's error.
-  auto decoded = run("ffmpeg -v error -i '" + movie.string() + "' -frames:v 1 -f rawvideo -pix_fmt bgra -");
+  auto decoded =
+      ZelTest_runCommand("ffmpeg -v error -i '" + movie.string() + "' -frames:v 1 -f rawvideo -pix_fmt bgra -");
   ASSERT_TRUE(decoded);
   ASSERT_EQ(decoded->size(), 102u * 76 * 4);
-  std::vector<uint8_t> drawn = frameOf(0, width, height);
+  std::vector<uint8_t> drawn = ZelTest_movieFrame(0, width, height);
   double error = 0;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
@@ -101,7 +77,7 @@ TEST_F(MovieWriter, WritesOneH264TrackAtSixtiethsOfASecondPaddedToEvenSizes) {
 TEST_F(MovieWriter, RefusesTimesThatDontIncrease) {
   auto writer = ZelMovieWriter::open((folder_ / "m.mov").string(), 16, 16);
   ASSERT_TRUE(writer);
-  std::vector<uint8_t> frame = frameOf(0, 16, 16);
+  std::vector<uint8_t> frame = ZelTest_movieFrame(0, 16, 16);
   EXPECT_TRUE(writer->append(frame.data(), 64, 0));
   EXPECT_FALSE(writer->append(frame.data(), 64, 0));
   EXPECT_TRUE(writer->append(frame.data(), 64, 1));
