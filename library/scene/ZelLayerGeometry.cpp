@@ -88,7 +88,7 @@ extern "C" {
 
 ZelLayer ZelLayer_setAnchor(ZelLayer layer, ZelAnchor anchor, int64_t viewportWidth, int64_t viewportHeight,
                             float backingScaleFactor) {
-  if (!layer || ZelAnchor_areEqual(anchor, 5))
+  if (!layer || ZelAnchor_areEqual(anchor, ZelAnchor_makeCentered()))
     return layer;
   // The caller's layer may be shared: the group holds a copy that is moved and renamed.
   const ZelTransform transform = ZelSceneObject_getTransform(layer);
@@ -101,21 +101,21 @@ ZelLayer ZelLayer_setAnchor(ZelLayer layer, ZelAnchor anchor, int64_t viewportWi
       ZelPoint3d{transform.translation.x - bounds.center.x, transform.translation.y - bounds.center.y, 0};
 
   ZelPoint3d offset{bounds.center.x, bounds.center.y, 0};
-  switch (anchor & 3) {
-  case 0:
+  switch (ZelAnchor_getHorizontal(anchor)) {
+  case ZelHorizontalAlignment_Left:
     offset.x += 0.5f * bounds.size.x;
     break;
-  case 2:
+  case ZelHorizontalAlignment_Right:
     offset.x += -0.5f * bounds.size.x;
     break;
   default:
     break;
   }
-  switch ((anchor >> 2) & 3) {
-  case 0:
+  switch (ZelAnchor_getVertical(anchor)) {
+  case ZelVerticalAlignment_Top:
     offset.y += -0.5f * bounds.size.y;
     break;
-  case 2:
+  case ZelVerticalAlignment_Bottom:
     offset.y += 0.5f * bounds.size.y;
     break;
   default:

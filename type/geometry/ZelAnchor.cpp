@@ -12,20 +12,6 @@ ZEL_MODULE_DETAILS(ZelAnchor, R"({ "title" : "Anchor", "description" : "Horizont
 
 namespace {
 
-constexpr ZelAnchor centerCenter = ZelHorizontalAlignment_Center + 4 * ZelVerticalAlignment_Center;
-
-ZelHorizontalAlignment horizontalOf(ZelAnchor anchor) {
-  return static_cast<ZelHorizontalAlignment>(anchor & 3);
-}
-
-ZelVerticalAlignment verticalOf(ZelAnchor anchor) {
-  return static_cast<ZelVerticalAlignment>((anchor >> 2) & 3);
-}
-
-ZelAnchor make(ZelHorizontalAlignment horizontal, ZelVerticalAlignment vertical) {
-  return static_cast<ZelAnchor>(horizontal) + 4 * static_cast<ZelAnchor>(vertical);
-}
-
 // Reads one word as its alignment type's JSON string would be read.
 template <typename MakeFromJson> auto alignmentNamed(const char *word, MakeFromJson makeFromJson) {
   ZelJsonPtr js(json_object_new_string(word));
@@ -49,16 +35,17 @@ extern "C" ZelAnchor ZelAnchor_makeFromJson(json_object *js) {
     char horizontal[7] = "";
     char vertical[7] = "";
     sscanf(json_object_get_string(js), "%6[a-z]-%6[a-z]", horizontal, vertical);
-    return make(alignmentNamed(horizontal, ZelHorizontalAlignment_makeFromJson),
-                alignmentNamed(vertical, ZelVerticalAlignment_makeFromJson));
+    return ZelAnchor_make(alignmentNamed(horizontal, ZelHorizontalAlignment_makeFromJson),
+                          alignmentNamed(vertical, ZelVerticalAlignment_makeFromJson));
   }
-  return make(memberOr(js, "horizontalAlignment", ZelHorizontalAlignment_makeFromJson, ZelHorizontalAlignment_Center),
-              memberOr(js, "verticalAlignment", ZelVerticalAlignment_makeFromJson, ZelVerticalAlignment_Center));
+  return ZelAnchor_make(
+      memberOr(js, "horizontalAlignment", ZelHorizontalAlignment_makeFromJson, ZelHorizontalAlignment_Center),
+      memberOr(js, "verticalAlignment", ZelVerticalAlignment_makeFromJson, ZelVerticalAlignment_Center));
 }
 
 extern "C" json_object *ZelAnchor_getJson(const ZelAnchor value) {
-  ZelJsonPtr horizontal(ZelHorizontalAlignment_getJson(horizontalOf(value)));
-  ZelJsonPtr vertical(ZelVerticalAlignment_getJson(verticalOf(value)));
+  ZelJsonPtr horizontal(ZelHorizontalAlignment_getJson(ZelAnchor_getHorizontal(value)));
+  ZelJsonPtr vertical(ZelVerticalAlignment_getJson(ZelAnchor_getVertical(value)));
   char *text =
       ZelText_format("%s-%s", json_object_get_string(horizontal.get()), json_object_get_string(vertical.get()));
   json_object *js = json_object_new_string(text ? text : "");
@@ -67,10 +54,10 @@ extern "C" json_object *ZelAnchor_getJson(const ZelAnchor value) {
 }
 
 extern "C" char *ZelAnchor_getSummary(const ZelAnchor value) {
-  if (ZelAnchor_areEqual(value, centerCenter))
+  if (ZelAnchor_areEqual(value, ZelAnchor_makeCentered()))
     return ZelTypeFamily_copy("Center");
-  char *horizontal = ZelHorizontalAlignment_getSummary(horizontalOf(value));
-  char *vertical = ZelVerticalAlignment_getSummary(verticalOf(value));
+  char *horizontal = ZelHorizontalAlignment_getSummary(ZelAnchor_getHorizontal(value));
+  char *vertical = ZelVerticalAlignment_getSummary(ZelAnchor_getVertical(value));
   char *summary = ZelText_format("%s %s", vertical ? vertical : "", horizontal ? horizontal : "");
   free(horizontal);
   free(vertical);
@@ -101,6 +88,22 @@ extern "C" ZelList_ZelAnchor ZelAnchor_getAllowedValues(void) {
   return ZelTypeFamily_makeList(
       [] { return ZelListCreate_ZelAnchor(); },
       [](ZelList_ZelAnchor list, ZelAnchor value) { ZelListAppendValue_ZelAnchor(list, value); }, allowed);
+}
+
+extern "C" ZelAnchor ZelAnchor_make(ZelHorizontalAlignment horizontal, ZelVerticalAlignment vertical) {
+  return static_cast<ZelAnchor>(horizontal) + 4 * static_cast<ZelAnchor>(vertical);
+}
+
+extern "C" ZelAnchor ZelAnchor_makeCentered(void) {
+  return ZelAnchor_make(ZelHorizontalAlignment_Center, ZelVerticalAlignment_Center);
+}
+
+extern "C" ZelHorizontalAlignment ZelAnchor_getHorizontal(const ZelAnchor anchor) {
+  return static_cast<ZelHorizontalAlignment>(anchor & 3);
+}
+
+extern "C" ZelVerticalAlignment ZelAnchor_getVertical(const ZelAnchor anchor) {
+  return static_cast<ZelVerticalAlignment>((anchor >> 2) & 3);
 }
 
 extern "C" ZelPoint2d ZelAnchor_getOffset(const ZelAnchor anchor) {

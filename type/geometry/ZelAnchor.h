@@ -20,6 +20,17 @@ struct json_object;
 // (0 left-top, 5 center-center, 10 right-bottom). Higher bits are ignored everywhere.
 typedef int64_t ZelAnchor;
 
+// The anchor of a horizontal alignment (0 left, 1 center, 2 right) and a vertical one (0 top,
+// 1 center, 2 bottom): horizontal + 4 x vertical.
+ZelAnchor ZelAnchor_make(ZelHorizontalAlignment horizontal, ZelVerticalAlignment vertical);
+
+// The centre of both: 5.
+ZelAnchor ZelAnchor_makeCentered(void);
+
+// The alignments an anchor packs: bits 0-1 and bits 2-3.
+ZelHorizontalAlignment ZelAnchor_getHorizontal(const ZelAnchor anchor);
+ZelVerticalAlignment ZelAnchor_getVertical(const ZelAnchor anchor);
+
 // --- Type family ---
 
 // A JSON string "<horizontal>-<vertical>" of lower-case names ("right-bottom"); words not in

@@ -63,6 +63,29 @@ TEST(ZelAnchor, WritesNamePairs) {
   }
 }
 
+TEST(ZelAnchor, PacksAndUnpacksItsTwoAlignments) {
+  const struct {
+    ZelHorizontalAlignment horizontal;
+    ZelVerticalAlignment vertical;
+    ZelAnchor anchor;
+  } cases[] = {
+      {ZelHorizontalAlignment_Left, ZelVerticalAlignment_Top, 0},
+      {ZelHorizontalAlignment_Right, ZelVerticalAlignment_Top, 2},
+      {ZelHorizontalAlignment_Center, ZelVerticalAlignment_Center, 5},
+      {ZelHorizontalAlignment_Left, ZelVerticalAlignment_Bottom, 8},
+      {ZelHorizontalAlignment_Right, ZelVerticalAlignment_Bottom, 10},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(ZelAnchor_make(c.horizontal, c.vertical), c.anchor);
+    EXPECT_EQ(ZelAnchor_getHorizontal(c.anchor), c.horizontal) << c.anchor;
+    EXPECT_EQ(ZelAnchor_getVertical(c.anchor), c.vertical) << c.anchor;
+  }
+  EXPECT_EQ(ZelAnchor_makeCentered(), 5);
+  // Bits above the two alignments are ignored.
+  EXPECT_EQ(ZelAnchor_getHorizontal(16 + 6), ZelHorizontalAlignment_Right);
+  EXPECT_EQ(ZelAnchor_getVertical(16 + 6), ZelVerticalAlignment_Center);
+}
+
 TEST(ZelAnchor, EqualityAndOrderUseTheLowFourBits) {
   EXPECT_TRUE(ZelAnchor_areEqual(5, 21));
   EXPECT_FALSE(ZelAnchor_areEqual(5, 6));
