@@ -23,6 +23,25 @@ constexpr int pollMilliseconds = 100;
 // ZeroMQ drops a runner that sends more without reading it into memory.
 constexpr int64_t maximumRequestBytes = int64_t{64} << 20;
 
+// The folder holding an absolute path: its text up to the last '/', or "/" for a path at the
+// root.
+std::string parentOf(const std::string &path) {
+  std::string folder = path.substr(0, path.rfind('/'));
+  if (folder.empty()) {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+// GCC 12 at -O3 reports an overlapping copy inside std::string's assignment of this literal,
+// between two buffers that can't overlap: a false -Wrestrict.
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
+    folder = "/";
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+  }
+  return folder;
+}
+
 // Why the endpoint is refused, or "" when it is allowed.
 std::string refusalOf(const char *endpoint) {
   if (!endpoint)
@@ -46,19 +65,7 @@ std::string refusalOf(const char *endpoint) {
       return "the socket path must not hold empty, \".\" or \"..\" parts";
     start = end + 1;
   }
-  std::string folder = path.substr(0, path.rfind('/'));
-  if (folder.empty()) {
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-// GCC 12 at -O3 reports an overlapping copy inside std::string's assignment of this literal,
-// between two buffers that can't overlap: a false -Wrestrict.
-#pragma GCC diagnostic ignored "-Wrestrict"
-#endif
-    folder = "/";
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-  }
+  std::string folder = parentOf(path);
   struct stat info;
   if (lstat(folder.c_str(), &info) != 0)
     return std::string("its folder can't be examined: ") + strerror(errno);
@@ -72,19 +79,7 @@ std::string refusalOf(const char *endpoint) {
   // every parent up to / must be a real folder of root or the user, and writable by nobody
   // else unless sticky (as /tmp is, where others can't rename what is ours).
   while (folder != "/") {
-    folder = folder.substr(0, folder.rfind('/'));
-    if (folder.empty()) {
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-// GCC 12 at -O3 reports an overlapping copy inside std::string's assignment of this literal,
-// between two buffers that can't overlap: a false -Wrestrict.
-#pragma GCC diagnostic ignored "-Wrestrict"
-#endif
-      folder = "/";
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-    }
+    folder = parentOf(folder);
     if (lstat(folder.c_str(), &info) != 0)
       return "its parent folder " + folder + " can't be examined: " + strerror(errno);
     if (!S_ISDIR(info.st_mode))

@@ -36,12 +36,6 @@ ZelSurface surfaceOf(const std::vector<uint8_t> &pixels, int width, int height) 
   return surface;
 }
 
-// Frame index of the movie decoded to BGRA, width x height (the movie's padded size).
-std::optional<std::string> decodeFrame(const fs::path &movie, int index) {
-  return ZelTest_runCommand("ffmpeg -v error -i '" + movie.string() + "' -vf 'select=eq(n\\," + std::to_string(index) +
-                            ")' -frames:v 1 -f rawvideo -pix_fmt bgra -");
-}
-
 // A clock the test steps.
 struct SteppedClock {
   std::shared_ptr<std::atomic<double>> now = std::make_shared<std::atomic<double>>(100.0);
@@ -96,17 +90,10 @@ TEST_F(WindowRecorder, RecordsAnAnimationAsOneH264TrackPaddedToEvenSizesAtSixtie
 
   // A frame decodes to what was drawn (the right way up), within the compression's error.
   for (int index : {0, 20}) {
-    auto decoded = decodeFrame(movie, index);
+    auto decoded = ZelTest_decodeMovieFrame(movie.string(), index);
     ASSERT_TRUE(decoded);
     ASSERT_EQ(decoded->size(), 102u * 76 * 4);
-    const std::vector<uint8_t> drawn = ZelTest_movieFrame(index, width, height);
-    double error = 0;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x)
-        for (int c = 0; c < 3; ++c)
-          error += std::abs(static_cast<uint8_t>((*decoded)[(static_cast<size_t>(y) * 102 + x) * 4 + c]) -
-                            drawn[(static_cast<size_t>(y) * width + x) * 4 + c]);
-    EXPECT_LT(error / (width * height * 3), 8.0) << "frame " << index;
+    EXPECT_LT(ZelTest_movieFrameError(*decoded, 102, index, width, height), 8.0) << "frame " << index;
   }
 }
 
@@ -126,7 +113,7 @@ TEST_F(WindowRecorder, FramesOfAnotherSizeKeepTheStartSizeWithBlackMargins) {
       ZelTest_runCommand("ffprobe -v error -show_entries stream=width,height -of csv=p=0 '" + movie.string() + "'");
   ASSERT_TRUE(probe);
   EXPECT_EQ(*probe, "64,48\n");
-  auto decoded = decodeFrame(movie, 0);
+  auto decoded = ZelTest_decodeMovieFrame(movie.string(), 0);
   ASSERT_TRUE(decoded);
   ASSERT_EQ(decoded->size(), 64u * 48 * 4);
   auto brightness = [&](int x, int y) {

@@ -55,18 +55,10 @@ TEST_F(MovieWriter, WritesOneH264TrackAtSixtiethsOfASecondPaddedToEvenSizes) {
   EXPECT_NEAR(std::stod(probe->substr(at + 9)), 0.5, 0.05) << *probe;
 
   // The first frame decodes to what was drawn, within the compression's error.
-  auto decoded =
-      ZelTest_runCommand("ffmpeg -v error -i '" + movie.string() + "' -frames:v 1 -f rawvideo -pix_fmt bgra -");
+  auto decoded = ZelTest_decodeMovieFrame(movie.string(), 0);
   ASSERT_TRUE(decoded);
   ASSERT_EQ(decoded->size(), 102u * 76 * 4);
-  std::vector<uint8_t> drawn = ZelTest_movieFrame(0, width, height);
-  double error = 0;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      for (int c = 0; c < 3; ++c)
-        error += std::abs(static_cast<uint8_t>((*decoded)[(static_cast<size_t>(y) * 102 + x) * 4 + c]) -
-                          drawn[(static_cast<size_t>(y) * width + x) * 4 + c]);
-  EXPECT_LT(error / (width * height * 3), 8.0);
+  EXPECT_LT(ZelTest_movieFrameError(*decoded, 102, 0, width, height), 8.0);
   // The padding column is black in brightness (its colour is shared with the column beside it).
   int padding = 0;
   for (int c = 0; c < 3; ++c)
