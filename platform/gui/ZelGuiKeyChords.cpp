@@ -6,8 +6,8 @@ constexpr uint32_t shift = 1u << 17, control = 1u << 18, option = 1u << 19, comm
 constexpr uint32_t modifierMask = shift | control | option | command;
 
 // Virtual key codes.
-constexpr uint16_t backspace = 0x33, home = 0x73, forwardDelete = 0x75, end = 0x77, leftArrow = 0x7B,
-                   rightArrow = 0x7C, downArrow = 0x7D, upArrow = 0x7E;
+constexpr uint16_t backspace = 0x33, home = 0x73, forwardDelete = 0x75, end = 0x77, leftArrow = 0x7B, rightArrow = 0x7C,
+                   downArrow = 0x7D, upArrow = 0x7E;
 
 struct ChordRow {
   uint32_t modifiers; // exactly these held (Caps Lock and Function aside)

@@ -85,8 +85,7 @@ ZelGuiKeyEvent ZelGuiKeyDoor_translate(const ZelGuiXKeyEvent &event, const ZelGu
   return key;
 }
 
-std::optional<std::string> ZelGuiKeyDoor_typeKey(const ZelGuiKeyboardLayout &layout, uint16_t keyCode,
-                                                 uint32_t flags) {
+std::optional<std::string> ZelGuiKeyDoor_typeKey(const ZelGuiKeyboardLayout &layout, uint16_t keyCode, uint32_t flags) {
   if (!ZelGuiKeyCodes_typesFromLayout(keyCode))
     return std::nullopt;
   uint32_t state = xMod2;

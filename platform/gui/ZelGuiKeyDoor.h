@@ -19,9 +19,8 @@
 #include "ZelGuiKeyboardLayout.h"
 
 // Event-flag bits of the modifier keys.
-constexpr uint32_t ZelGuiKeyFlag_capsLock = 1u << 16, ZelGuiKeyFlag_shift = 1u << 17,
-                   ZelGuiKeyFlag_control = 1u << 18, ZelGuiKeyFlag_option = 1u << 19,
-                   ZelGuiKeyFlag_command = 1u << 20, ZelGuiKeyFlag_function = 1u << 23;
+constexpr uint32_t ZelGuiKeyFlag_capsLock = 1u << 16, ZelGuiKeyFlag_shift = 1u << 17, ZelGuiKeyFlag_control = 1u << 18,
+                   ZelGuiKeyFlag_option = 1u << 19, ZelGuiKeyFlag_command = 1u << 20, ZelGuiKeyFlag_function = 1u << 23;
 
 // One key press or release as X reports it.
 struct ZelGuiXKeyEvent {
@@ -93,5 +92,4 @@ ZelGuiKeyEvent ZelGuiKeyDoor_translate(const ZelGuiXKeyEvent &event, const ZelGu
 // What a key types through the layout with the modifier flags (Command reaches the layout as
 // Ctrl, Option as Alt, Control as Caps Lock), without dead keys; nothing for keys that do not
 // type from the layout.
-std::optional<std::string> ZelGuiKeyDoor_typeKey(const ZelGuiKeyboardLayout &layout, uint16_t keyCode,
-                                                 uint32_t flags);
+std::optional<std::string> ZelGuiKeyDoor_typeKey(const ZelGuiKeyboardLayout &layout, uint16_t keyCode, uint32_t flags);
