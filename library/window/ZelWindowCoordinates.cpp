@@ -80,4 +80,3 @@ void ZelWindowCoordinates_globalToWindow(const ZelWindowGeometry &g, double gx, 
   *x = gx - g.content.x;
   *y = g.content.height - (gy - g.content.y);
 }
-
