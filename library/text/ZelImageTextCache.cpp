@@ -16,6 +16,7 @@
 #include "ZelDispatch.h"
 #include "ZelHeap.h"
 #include "ZelImageColorDepth.h"
+#include "ZelImageSize.h"
 #include "ZelImageText.h"
 #include "ZelLog.h"
 #include "ZelReal.h"
@@ -146,6 +147,14 @@ ZelImage drawText(ZelText text, const ZelFont &font, float s, float v, float r, 
 
   const auto width = static_cast<unsigned int>(record->width);
   const auto height = static_cast<unsigned int>(record->height);
+  // A text no texture can hold is not drawn: no image, and no bitmap made for nothing.
+  const unsigned long largest = ZelImageSize_getMaximum();
+  if (width > largest || height > largest) {
+    ZEL_LOG("A text of %u characters would need an image of %u×%u pixels, larger than the largest texture (%lu pixels "
+            "a side); it is not drawn",
+            record->characterCount, width, height, largest);
+    return nullptr;
+  }
   void *pixels = calloc(static_cast<size_t>(width) * height, 4);
   if (!pixels) {
     ZEL_LOG("No memory for a text image of %u x %u pixels", width, height);
@@ -178,6 +187,7 @@ ZelImage drawText(ZelText text, const ZelFont &font, float s, float v, float r, 
   layout->draw(pixels, static_cast<int>(width), static_cast<int>(height), static_cast<int>(width) * 4, ctm, origins,
                color);
 
+  // With no image made, the pixels are still ours.
   ZelImage image = ZelImage_makeFromBuffer(pixels, glRgba, width, height, ZelImageColorDepth_8, free);
   if (!image)
     free(pixels);

@@ -30,24 +30,26 @@ const std::vector<LineCase> &lineCases() {
       {"plain Latin", "Click to enter text"},
       {"ligatures", "office affluent fjord flow ffi"},
       {"Hebrew", "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d"},
-      {"Arabic, joined, with the lam-alef ligature",
-       "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 \xd9\x84\xd8\xa7 \xd8\xa8\xd8\xa7\xd9\x84\xd8\xb9\xd8\xa7\xd9\x84\xd9\x85"},
+      {"Arabic, joined, with the lam-alef ligature", "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 \xd9\x84\xd8\xa7 "
+                                                     "\xd8\xa8\xd8\xa7\xd9\x84\xd8\xb9\xd8\xa7\xd9\x84\xd9\x85"},
       {"right-to-left runs inside left-to-right text",
        "abc \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d def 123 \xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 xyz"},
       {"left-to-right runs inside right-to-left text",
        "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d abc \xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d 42 def"},
       {"numbers inside Arabic", "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 123 456 \xd8\xa8\xd8\xa7"},
-      {"combining marks", "e\xcc\x81" "a\xcc\x88o\xcc\xa3\xcc\x82 x\xcc\x81\xcc\x82\xcc\x83\xcc\x84 n\xcc\x83"},
+      {"combining marks", "e\xcc\x81"
+                          "a\xcc\x88o\xcc\xa3\xcc\x82 x\xcc\x81\xcc\x82\xcc\x83\xcc\x84 n\xcc\x83"},
       {"Hebrew points", "\xd7\xa9\xd6\xb8\xd7\x81\xd7\x9c\xd7\x95\xd6\xb9\xd7\x9d"},
-      {"characters beyond U+FFFF", "a\xf0\x9f\x98\x80" "b\xf0\x9d\x90\x80" "c"},
+      {"characters beyond U+FFFF", "a\xf0\x9f\x98\x80"
+                                   "b\xf0\x9d\x90\x80"
+                                   "c"},
       {"tabs", "a\tb\t\tc"},
       {"spaces inside and at the end", "ab  cd   ef    "},
       {"line breaks", "first line\nsecond\n\nfourth"},
       {"Greek and Cyrillic", "\xce\xb1\xce\xb2\xce\xb3 \xd0\xb0\xd0\xb1\xd0\xb2 abc"},
       // Qt cuts a run of one script into items of 4,096 units.
       {"a word longer than an item", repeated("m", 4150) + "fi" + repeated("i", 60)},
-      {"a long mixed line",
-       repeated("fi \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d e\xcc\x81 42 \xd9\x84\xd8\xa7 ", 100)},
+      {"a long mixed line", repeated("fi \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d e\xcc\x81 42 \xd9\x84\xd8\xa7 ", 100)},
   };
   return cases;
 }
@@ -60,10 +62,8 @@ struct StyleCase {
 };
 
 const StyleCase styleCases[] = {
-    {"Lato", "Avenir-Medium", 24, 0},
-    {"Lato spaced (no ligatures)", "Avenir-Medium", 24, 3},
-    {"Liberation Sans", "Helvetica", 17.5, 0},
-    {"DejaVu Sans", "", 11, 0},
+    {"Lato", "Avenir-Medium", 24, 0},          {"Lato spaced (no ligatures)", "Avenir-Medium", 24, 3},
+    {"Liberation Sans", "Helvetica", 17.5, 0}, {"DejaVu Sans", "", 11, 0},
     {"DejaVu Sans tightened", "", 30, -2},
 };
 
