@@ -63,7 +63,8 @@ QFont makeFont(const ZelTextStyle &style) {
   font.setLetterSpacing(QFont::AbsoluteSpacing, style.kern);
   font.setUnderline(style.underline);
   font.setStyleStrategy(QFont::PreferAntialias);
-  checkFontMatched(font, resolved);
+  if (style.pixelSize >= 1) // below a pixel Qt reports no family at all
+    checkFontMatched(font, resolved);
   return font;
 }
 
