@@ -18,6 +18,7 @@
 #include <mutex>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 
 #include "ZelLog.h"
 #include "ZelTextFontResolver.h"
@@ -118,36 +119,36 @@ public:
     std::vector<QRectF> boxes(static_cast<std::size_t>(glyphs.size()));
     if (!raw.isValid() || !(raw.pixelSize() > 0))
       return boxes;
+    // A run repeats few glyphs: each is looked up (or loaded) once.
+    std::unordered_map<quint32, QRectF> run;
+    for (quint32 glyph : glyphs)
+      run.try_emplace(glyph);
     Key key{raw.familyName(), raw.styleName(), raw.pixelSize(), 0};
-    std::vector<qsizetype> missing;
+    std::vector<quint32> missing;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
-      for (qsizetype g = 0; g < glyphs.size(); ++g) {
-        key.glyph = glyphs[g];
+      for (auto &[glyph, box] : run) {
+        key.glyph = glyph;
         if (auto found = m_bounds.find(key); found != m_bounds.end())
-          boxes[static_cast<std::size_t>(g)] = found->second;
+          box = found->second;
         else
-          missing.push_back(g);
+          missing.push_back(glyph);
       }
     }
-    if (missing.empty())
-      return boxes;
-    // Outside the lock; a glyph that repeats in the run is loaded once.
-    std::map<quint32, QRectF> loaded;
-    for (qsizetype g : missing) {
-      auto [at, fresh] = loaded.try_emplace(glyphs[g]);
-      // QRawFont::boundingRect is rounded to whole pixels; the outline is exact.
-      if (fresh)
-        at->second = raw.pathForGlyph(glyphs[g]).boundingRect();
-      boxes[static_cast<std::size_t>(g)] = at->second;
+    // Outside the lock. QRawFont::boundingRect is rounded to whole pixels; the outline is exact.
+    for (quint32 glyph : missing)
+      run[glyph] = raw.pathForGlyph(glyph).boundingRect();
+    if (!missing.empty()) {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (m_bounds.size() + missing.size() >= maximumEntries)
+        m_bounds.clear();
+      for (quint32 glyph : missing) {
+        key.glyph = glyph;
+        m_bounds.emplace(key, run[glyph]);
+      }
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_bounds.size() + loaded.size() >= maximumEntries)
-      m_bounds.clear();
-    for (const auto &[glyph, box] : loaded) {
-      key.glyph = glyph;
-      m_bounds.emplace(key, box);
-    }
+    for (qsizetype g = 0; g < glyphs.size(); ++g)
+      boxes[static_cast<std::size_t>(g)] = run[glyphs[g]];
     return boxes;
   }
 
@@ -208,6 +209,8 @@ std::unique_ptr<ZelTextLayout> ZelTextLayout::make(const char *utf8, const ZelTe
       QTextLayout &layout = implementation->layout;
       layout.setText(text);
       layout.setFont(implementation->font);
+      // Keeps the shaped glyphs past endLayout: the offsets, the ink and the drawing read them.
+      layout.setCacheEnabled(true);
       QTextOption option;
       const bool wraps = std::isfinite(wrapWidth);
       option.setWrapMode(wraps ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);

@@ -103,13 +103,15 @@ std::vector<double> ZelTextLineOffsets_onePass(const QTextLayout &layout, const 
   }
 
   // A position inside a grapheme (a combining mark, the second half of a surrogate pair)
-  // stands for the grapheme's end: nextBoundary[k] is the first boundary at or after from + k.
+  // stands for the grapheme's end: `boundary` is the first boundary at or after from + k.
   const QCharAttributes *attributes = engine->attributes();
-  std::vector<int> nextBoundary(static_cast<std::size_t>(count) + 1);
-  nextBoundary[static_cast<std::size_t>(count)] = lineEnd;
-  for (int k = count - 1; k >= 0; --k)
-    nextBoundary[static_cast<std::size_t>(k)] =
-        attributes[from + k].graphemeBoundary ? from + k : nextBoundary[static_cast<std::size_t>(k) + 1];
+  int boundary = from;
+  auto boundaryFrom = [&](int position) {
+    boundary = std::max(boundary, position);
+    while (boundary < lineEnd && !attributes[boundary].graphemeBoundary)
+      ++boundary;
+    return boundary;
+  };
 
   const bool rightToLeft = engine->isRightToLeft();
   const bool wraps = engine->option.wrapMode() != QTextOption::NoWrap;
@@ -119,7 +121,7 @@ std::vector<double> ZelTextLineOffsets_onePass(const QTextLayout &layout, const 
   int lastPosition = -1;
   double lastOffset = 0;
   for (int k = 0; k <= count; ++k) {
-    const int position = nextBoundary[static_cast<std::size_t>(k)];
+    const int position = boundaryFrom(from + k);
     if (position == lastPosition) {
       offsets[static_cast<std::size_t>(k)] = lastOffset;
       continue;
