@@ -69,7 +69,9 @@ private:
 using Key = std::pair<std::string, ZelFontClass>;
 
 struct Entry {
-  ZelImage image; // one reference, the cache's
+  // One reference, the cache's; null for a text too large for any texture, kept like an image
+  // so that asking again within the second does not lay the whole text out again.
+  ZelImage image;
   std::vector<ZelPoint2d> corners;
   double lastUsed;
 };
@@ -133,9 +135,10 @@ void copyCorners(const std::vector<ZelPoint2d> &from, ZelPoint2d *to) {
     std::copy(from.begin(), from.end(), to);
 }
 
-// Lays out and draws the text; a new image (no reference yet) and its corners, or null.
+// Lays out and draws the text; a new image (no reference yet) and its corners, or null
+// (*tooLarge set when no texture can hold it).
 ZelImage drawText(ZelText text, const ZelFont &font, float s, float v, float r, float wrapWidth,
-                  std::vector<ZelPoint2d> &corners) {
+                  std::vector<ZelPoint2d> &corners, bool *tooLarge) {
   ZelImageTextData record = ZelImageTextData_make();
   if (!record)
     return nullptr;
@@ -153,6 +156,7 @@ ZelImage drawText(ZelText text, const ZelFont &font, float s, float v, float r, 
     ZEL_LOG("A text of %u characters would need an image of %u×%u pixels, larger than the largest texture (%lu pixels "
             "a side); it is not drawn",
             record->characterCount, width, height, largest);
+    *tooLarge = true;
     return nullptr;
   }
   void *pixels = calloc(static_cast<size_t>(width) * height, 4);
@@ -292,18 +296,26 @@ ZelImage ZelImage_makeText(ZelText text, ZelFont font, ZelPoint2d *corners, floa
 
   c->lock();
   if (auto found = c->entries.find(key); found != c->entries.end()) {
-    copyCorners(found->second.corners, corners);
     found->second.lastUsed = now();
     ZelImage image = found->second.image;
+    if (image)
+      copyCorners(found->second.corners, corners);
     c->unlock();
     return image;
   }
   c->unlock();
 
   std::vector<ZelPoint2d> madeCorners;
-  ZelImage made = drawText(text, font, backingScaleFactor, verticalScale, rotation, wrapWidth, madeCorners);
-  if (!made)
+  bool tooLarge = false;
+  ZelImage made = drawText(text, font, backingScaleFactor, verticalScale, rotation, wrapWidth, madeCorners, &tooLarge);
+  if (!made) {
+    if (tooLarge) {
+      c->lock();
+      c->entries.try_emplace(key, Entry{nullptr, {}, now()});
+      c->unlock();
+    }
     return nullptr;
+  }
 
   c->lock();
   ZelImage result;

@@ -118,6 +118,7 @@ std::vector<double> ZelTextLineOffsets_onePass(const QTextLayout &layout, const 
   const int64_t lineRight = (scriptLine.x + scriptLine.width).value();
   const double lineX = scriptLine.x.toReal();
   std::vector<double> offsets(static_cast<std::size_t>(count) + 1, 0.0);
+  int current = firstItem;
   int lastPosition = -1;
   double lastOffset = 0;
   for (int k = 0; k <= count; ++k) {
@@ -126,7 +127,12 @@ std::vector<double> ZelTextLineOffsets_onePass(const QTextLayout &layout, const 
       offsets[static_cast<std::size_t>(k)] = lastOffset;
       continue;
     }
-    int item = position == lineEnd ? engine->findItem(position - 1) : engine->findItem(position);
+    // The item holding the position (at the line's end, the line's last character): positions
+    // only grow, so the search goes on from the last one.
+    const int holder = position == lineEnd ? position - 1 : position;
+    while (current < lastItem && items[current + 1].position <= holder)
+      ++current;
+    int item = current;
     // Between two items of different directions, the position belongs to the one that runs
     // the paragraph's way (Qt compares the item's end by its glyph count).
     if (item >= 0 && items[item].analysis.bidiLevel % 2 != rightToLeft) {

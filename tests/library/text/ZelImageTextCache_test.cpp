@@ -261,8 +261,16 @@ TEST_F(ZelImageTextCacheTest, TextLargerThanTheLargestTextureGivesNoImage) {
     EXPECT_EQ(image, nullptr);
     EXPECT_NE(log.find("larger than the largest texture"), std::string::npos) << log;
     EXPECT_EQ(corners[0].x, 7);
-    EXPECT_EQ(ZelImageTextCache_getCount(), 0u);
+    // Asked again, the answer comes from the cache: no second layout, no second log line.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ZelImage_makeText(c.text.c_str(), lato(24), corners, 1, 1, 0, INFINITY), nullptr);
     EXPECT_EQ(ZelImage_getTextRectangle(c.text.c_str(), lato(24), 1, 1, 0, INFINITY).size.x, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("larger than the largest texture"), std::string::npos);
+    EXPECT_EQ(corners[0].x, 7);
+    // Unused for over a second, the answer goes like an image.
+    fakeNow = fakeNow + 1.5;
+    ZelImageTextCache_cleanup(nullptr);
+    EXPECT_EQ(ZelImageTextCache_getCount(), 0u);
 
     ZelImageTextData record = ZelImage_getTextImageData(c.text.c_str(), lato(24), 1, 1, 0, false);
     ASSERT_NE(record, nullptr);
