@@ -7,6 +7,7 @@
 
 #include "ZelApp.h"
 #include "ZelHeap.h"
+#include "ZelImageTextCache.h"
 #include "ZelLog.h"
 
 namespace {
@@ -86,14 +87,24 @@ void ZelImageTextData_free(void *textData) {
 
 } // extern "C"
 
-std::unique_ptr<ZelTextLayout> ZelImageText_createLines(ZelText text, ZelFont font, double backingScaleFactor,
-                                                        double verticalScale, double rotation, double wrapWidth,
-                                                        bool includeTrailingWhiteSpace, ZelImageTextData textData,
-                                                        ZelTextTransform *transform) {
-  if (!textData || ZelText_length(text) == 0)
+std::unique_ptr<ZelTextLayout> ZelImageText_layOut(ZelText text, ZelFont font, double backingScaleFactor,
+                                                   double wrapWidth) {
+  if (ZelText_length(text) == 0)
     return nullptr;
   const double s = backingScaleFactor;
-  const ZelTextStyle style = styleOf(font, s);
+  const double frameWidth = std::max(1.0, ZelGraphicsWindowDefaultWidth * wrapWidth * 0.5 * s);
+  auto layout = ZelTextLayout::make(text, styleOf(font, s), std::isnan(frameWidth) ? 1.0 : frameWidth);
+  if (layout->lines().empty())
+    return nullptr;
+  return layout;
+}
+
+bool ZelImageText_fillRecord(const ZelTextLayout &layout, ZelText text, ZelFont font, double verticalScale,
+                             double rotation, bool includeTrailingWhiteSpace, ZelImageTextData textData,
+                             ZelTextTransform *transform) {
+  const std::vector<ZelTextLine> &lines = layout.lines();
+  if (!textData || lines.empty() || ZelText_length(text) == 0)
+    return false;
 
   // Scale y by v after rotating by -r.
   ZelTextTransform t;
@@ -104,18 +115,12 @@ std::unique_ptr<ZelTextLayout> ZelImageText_createLines(ZelText text, ZelFont fo
   if (transform)
     *transform = t;
 
-  const double frameWidth = std::max(1.0, ZelGraphicsWindowDefaultWidth * wrapWidth * 0.5 * s);
-  auto layout = ZelTextLayout::make(text, style, std::isnan(frameWidth) ? 1.0 : frameWidth);
-  const std::vector<ZelTextLine> &lines = layout->lines();
-  if (lines.empty())
-    return nullptr;
-
   const size_t textBytes = strlen(text);
   const uint32_t layoutLines = static_cast<uint32_t>(lines.size());
   const uint32_t lineCount = layoutLines + (text[textBytes - 1] == '\n' ? 1 : 0);
-  const ZelTextFontMetrics metrics = layout->metrics();
+  const ZelTextFontMetrics metrics = layout.metrics();
   const double lineHeight = metrics.ascent + metrics.descent + metrics.leading;
-  const uint32_t characterCount = layout->length();
+  const uint32_t characterCount = layout.length();
 
   textData->lineCharacterCounts = allocateArray<uint32_t>(lineCount);
   textData->lineImageWidths = allocateArray<double>(lineCount);
@@ -167,6 +172,19 @@ std::unique_ptr<ZelTextLayout> ZelImageText_createLines(ZelText text, ZelFont fo
     textData->lineBounds[i] = rectangleOf(transformBox(t, lineBoxes[i], nullptr));
   textData->characterCount = characterCount;
   textData->horizontalAlignment = font.alignment;
+  return true;
+}
+
+std::unique_ptr<ZelTextLayout> ZelImageText_createLines(ZelText text, ZelFont font, double backingScaleFactor,
+                                                        double verticalScale, double rotation, double wrapWidth,
+                                                        bool includeTrailingWhiteSpace, ZelImageTextData textData,
+                                                        ZelTextTransform *transform) {
+  if (!textData)
+    return nullptr;
+  auto layout = ZelImageText_layOut(text, font, backingScaleFactor, wrapWidth);
+  if (!layout || !ZelImageText_fillRecord(*layout, text, font, verticalScale, rotation, includeTrailingWhiteSpace,
+                                          textData, transform))
+    return nullptr;
   return layout;
 }
 
@@ -179,8 +197,14 @@ ZelImageTextData ZelImage_getTextImageData(ZelText text, ZelFont font, double ba
   ZelImageTextData textData = ZelImageTextData_make();
   if (!textData)
     return nullptr;
-  if (!ZelImageText_createLines(text, font, backingScaleFactor, verticalScale, rotation, INFINITY,
-                                includeTrailingWhiteSpace, textData, nullptr)) {
+  // The lines come from the text-image cache when it may key them (a measure and the drawing
+  // of the same text share one layout), else from a layout of their own.
+  std::shared_ptr<const ZelTextLayout> layout =
+      ZelImageTextCache_getLayout(text, font, backingScaleFactor, verticalScale, rotation, INFINITY);
+  if (!layout)
+    layout = ZelImageText_layOut(text, font, backingScaleFactor, INFINITY);
+  if (!layout || !ZelImageText_fillRecord(*layout, text, font, verticalScale, rotation, includeTrailingWhiteSpace,
+                                          textData, nullptr)) {
     ZelRetain(textData);
     ZelRelease(textData);
     return nullptr;

@@ -114,7 +114,20 @@ uint32_t ZelImageTextData_getNearestCharToPoint(ZelImageTextData textData, ZelPo
 
 #include "ZelTextBackend.h"
 
-// The layout that the text images draw: fills the record (its arrays must be empty) for the
+// The lines of the text at the font and backing scale factor, wrapped at wrapWidth
+// (composition units; +infinity: none): what a record is filled from and what a text image
+// draws. Null for a null, empty or malformed text.
+std::unique_ptr<ZelTextLayout> ZelImageText_layOut(ZelText text, ZelFont font, double backingScaleFactor,
+                                                   double wrapWidth);
+
+// Fills the record (its arrays must be empty) from lines that ZelImageText_layOut made for the
+// same text, font and backing scale factor, for the vertical scale and rotation, and gives the
+// text transform in *transform (may be null). False, with the record untouched, without lines.
+bool ZelImageText_fillRecord(const ZelTextLayout &layout, ZelText text, ZelFont font, double verticalScale,
+                             double rotation, bool includeTrailingWhiteSpace, ZelImageTextData textData,
+                             ZelTextTransform *transform);
+
+// Both of the above: the layout that the text images draw: fills the record (its arrays must be empty) for the
 // text at the font, backing scale factor, vertical scale, rotation (radians) and wrap width
 // (composition units; +infinity: none), and gives the text transform (scale y by the vertical
 // scale after rotating by -rotation) in *transform. The lines stay drawable while the result

@@ -68,6 +68,13 @@ private:
 
 using Key = std::pair<std::string, ZelFontClass>;
 
+// The lines of a text laid out for a key, kept beside the images so that a measure of the text
+// (ZelImage_getTextImageData) and its image share one layout.
+struct LayoutEntry {
+  std::shared_ptr<const ZelTextLayout> layout;
+  double lastUsed;
+};
+
 struct Entry {
   // One reference, the cache's; null for a text too large for any texture, kept like an image
   // so that asking again within the second does not lay the whole text out again.
@@ -82,7 +89,8 @@ struct ZelImageTextCache {
   ZelDispatchSemaphore *canceledAndCompleted = ZelDispatchSemaphore_create(0);
   ZelDispatchTimer *timer = nullptr;
   std::map<Key, Entry> entries;
-  std::vector<ZelImage> retiring; // evicted by the last pass, released by the next
+  std::vector<ZelImage> retiring;     // evicted by the last pass, released by the next
+  std::map<Key, LayoutEntry> layouts; // evicted like the images; released at once (shared)
 
   ZelImageTextCache() = default;
   ZelImageTextCache(const ZelImageTextCache &) = delete;
@@ -135,17 +143,41 @@ void copyCorners(const std::vector<ZelPoint2d> &from, ZelPoint2d *to) {
     std::copy(from.begin(), from.end(), to);
 }
 
-// Lays out and draws the text; a new image (no reference yet) and its corners, or null
-// (*tooLarge set when no texture can hold it).
-ZelImage drawText(ZelText text, const ZelFont &font, float s, float v, float r, float wrapWidth,
-                  std::vector<ZelPoint2d> &corners, bool *tooLarge) {
+// The key's lines: the kept ones, refreshed, or a new layout kept from now on (the first of
+// two threads laying out the same key out wins). Null for a text without lines.
+std::shared_ptr<const ZelTextLayout> keptLayout(ZelImageTextCache &c, const Key &key, ZelText text, const ZelFont &font,
+                                                float s, float wrapWidth) {
+  c.lock();
+  if (auto found = c.layouts.find(key); found != c.layouts.end()) {
+    found->second.lastUsed = now();
+    std::shared_ptr<const ZelTextLayout> layout = found->second.layout;
+    c.unlock();
+    return layout;
+  }
+  c.unlock();
+  std::shared_ptr<const ZelTextLayout> made = ZelImageText_layOut(text, font, s, wrapWidth);
+  if (!made)
+    return nullptr;
+  c.lock();
+  auto [at, inserted] = c.layouts.try_emplace(key, LayoutEntry{made, now()});
+  if (!inserted)
+    at->second.lastUsed = now();
+  std::shared_ptr<const ZelTextLayout> layout = at->second.layout;
+  c.unlock();
+  return layout; // one made by another thread meanwhile goes when `made` does
+}
+
+// Lays out (or takes the kept lines) and draws the text; a new image (no reference yet) and
+// its corners, or null (*tooLarge set when no texture can hold it).
+ZelImage drawText(ZelImageTextCache &c, const Key &key, ZelText text, const ZelFont &font, float s, float v, float r,
+                  float wrapWidth, std::vector<ZelPoint2d> &corners, bool *tooLarge) {
   ZelImageTextData record = ZelImageTextData_make();
   if (!record)
     return nullptr;
   ZelRetainGuard holdRecord(record);
   ZelTextTransform textTransform;
-  auto layout = ZelImageText_createLines(text, font, s, v, r, wrapWidth, false, record, &textTransform);
-  if (!layout)
+  std::shared_ptr<const ZelTextLayout> layout = keptLayout(c, key, text, font, s, wrapWidth);
+  if (!layout || !ZelImageText_fillRecord(*layout, text, font, v, r, false, record, &textTransform))
     return nullptr;
 
   const auto width = static_cast<unsigned int>(record->width);
@@ -235,6 +267,7 @@ void ZelImageTextCache_cleanup(void *) {
   if (!c)
     return;
   std::vector<ZelImage> release;
+  std::vector<std::shared_ptr<const ZelTextLayout>> unusedLayouts; // destroyed after the lock
   c->lock();
   const double t = now();
   release.swap(c->retiring);
@@ -242,6 +275,14 @@ void ZelImageTextCache_cleanup(void *) {
     if (t - it->second.lastUsed > unusedSeconds) {
       c->retiring.push_back(it->second.image);
       it = c->entries.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = c->layouts.begin(); it != c->layouts.end();) {
+    if (t - it->second.lastUsed > unusedSeconds) {
+      unusedLayouts.push_back(std::move(it->second.layout));
+      it = c->layouts.erase(it);
     } else {
       ++it;
     }
@@ -281,6 +322,16 @@ uint64_t ZelImageTextCache_getCount(void) {
   return count;
 }
 
+uint64_t ZelImageTextCache_getLayoutCount(void) {
+  std::shared_ptr<ZelImageTextCache> c = currentCache();
+  if (!c)
+    return 0;
+  c->lock();
+  const uint64_t count = c->layouts.size();
+  c->unlock();
+  return count;
+}
+
 ZelImage ZelImage_makeText(ZelText text, ZelFont font, ZelPoint2d *corners, float backingScaleFactor,
                            float verticalScale, float rotation, float wrapWidth) {
   if (!text || ZelText_isEmpty(text) || ZelText_length(text) == 0 || font.pointSize < 1e-5 || verticalScale < 1e-5)
@@ -307,7 +358,8 @@ ZelImage ZelImage_makeText(ZelText text, ZelFont font, ZelPoint2d *corners, floa
 
   std::vector<ZelPoint2d> madeCorners;
   bool tooLarge = false;
-  ZelImage made = drawText(text, font, backingScaleFactor, verticalScale, rotation, wrapWidth, madeCorners, &tooLarge);
+  ZelImage made =
+      drawText(*c, key, text, font, backingScaleFactor, verticalScale, rotation, wrapWidth, madeCorners, &tooLarge);
   if (!made) {
     if (tooLarge) {
       c->lock();
@@ -363,3 +415,20 @@ ZelPoint2d ZelImageText_getTextSize(ZelText text, ZelFont font, ZelPoint2d scree
 }
 
 } // extern "C"
+
+std::shared_ptr<const ZelTextLayout> ZelImageTextCache_getLayout(ZelText text, ZelFont font, double backingScaleFactor,
+                                                                 double verticalScale, double rotation,
+                                                                 float wrapWidth) {
+  // Only a key that ZelImage_makeText would make, from numbers that its floats hold exactly
+  // (the lines depend on the backing scale factor).
+  const auto s = static_cast<float>(backingScaleFactor), v = static_cast<float>(verticalScale),
+             r = static_cast<float>(rotation);
+  if (!text || ZelText_isEmpty(text) || ZelText_length(text) == 0 || font.pointSize < 1e-5 || v < 1e-5 ||
+      keyHasNan(font, s, v, r, wrapWidth) || s != backingScaleFactor || v != verticalScale || r != rotation)
+    return nullptr;
+  std::shared_ptr<ZelImageTextCache> c = madeCache();
+  if (!c)
+    return nullptr;
+  const Key key(std::string(text), ZelFontClass(font, s, v, r, wrapWidth));
+  return keptLayout(*c, key, text, font, s, wrapWidth);
+}

@@ -10,6 +10,9 @@
 // image at the next pass, a second or more later. The composition's end (and the process's,
 // through ZelImageTextCache_fini) releases the images still held.
 //
+// Beside the images the cache keeps the laid-out lines of each text it was asked for (see
+// ZelImageTextCache_getLayout), so that a text is laid out once while it is measured and drawn.
+//
 // Every function may be called from any thread; the cache's lock is held only for lookups
 // and updates, never while laying out or drawing.
 #pragma once
@@ -75,6 +78,24 @@ void ZelImageTextCache_setClock(double (*clock)(void));
 // Entries in the cache (0 without one).
 uint64_t ZelImageTextCache_getCount(void);
 
+// Laid-out texts kept beside the images (0 without a cache).
+uint64_t ZelImageTextCache_getLayoutCount(void);
+
 #ifdef __cplusplus
 }
+
+#include <memory>
+
+#include "ZelTextBackend.h"
+
+// The lines of the text laid out for the key that ZelImage_makeText(text, font, corners,
+// backingScaleFactor, verticalScale, rotation, wrapWidth) uses, shared with it: every image
+// the cache draws, and every measure (ZelImage_getTextImageData) of the same key within the
+// second, is filled from one layout. The kept lines leave the cache like its images (unused
+// for more than a second, at a pass; at its end), and live on while a holder keeps them.
+// Null, with nothing laid out, where the image would be null before any layout (see
+// ZelImage_makeText) or a number differs from its float: the caller lays the text out itself.
+std::shared_ptr<const ZelTextLayout> ZelImageTextCache_getLayout(ZelText text, ZelFont font, double backingScaleFactor,
+                                                                 double verticalScale, double rotation,
+                                                                 float wrapWidth);
 #endif

@@ -84,6 +84,9 @@ struct ZelTextLayout::Implementation {
   QTextLayout layout;
   std::vector<ZelTextLine> lines;
   ZelTextFontMetrics metrics;
+  // Drawing reads the shaped glyphs through Qt's layout, which is not safe to read from two
+  // threads at once; the lines and metrics above are not changed after the layout.
+  mutable std::mutex drawing;
 };
 
 namespace {
@@ -278,6 +281,7 @@ void ZelTextLayout::draw(void *pixels, int width, int height, int bytesPerRow, c
                          const std::vector<Point> &origins, const float color[4]) const {
   if (!pixels || width <= 0 || height <= 0 || bytesPerRow < width * 4 || m_implementation->lines.empty())
     return;
+  std::lock_guard<std::mutex> lock(m_implementation->drawing);
   QImage image(static_cast<uchar *>(pixels), width, height, bytesPerRow, QImage::Format_RGBA8888_Premultiplied);
   QPainter painter(&image);
   painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);

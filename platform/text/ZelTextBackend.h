@@ -5,8 +5,8 @@
 // y-down with each line's origin on its baseline at its left edge.
 //
 // Needs the application object (ZelApp_init) to exist; without it the layout is empty and
-// logged. Layouts may be made, read and drawn on any thread; one layout is used by one
-// thread at a time.
+// logged. Layouts may be made, read and drawn on any thread; a layout, once made, may be read
+// and drawn by several threads at once (its drawings take turns).
 #pragma once
 
 #include <cstddef>

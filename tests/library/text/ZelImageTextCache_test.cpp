@@ -8,6 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -305,6 +307,132 @@ TEST_F(ZelImageTextCacheTest, TheCacheCanBeMadeAgainAfterItsEnd) {
   ZelImageTextCache_fini(); // nothing left to end
   ASSERT_NE(ZelImage_makeText("after", lato(24), nullptr, 1, 1, 0, INFINITY), nullptr);
   EXPECT_EQ(ZelImageTextCache_getCount(), 1u);
+}
+
+// Every field of two records, arrays element by element.
+void expectSameRecord(ZelImageTextData a, ZelImageTextData b) {
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(a->width, b->width);
+  EXPECT_EQ(a->height, b->height);
+  EXPECT_EQ(a->lineHeight, b->lineHeight);
+  EXPECT_EQ(0, memcmp(&a->bounds, &b->bounds, sizeof a->bounds));
+  EXPECT_EQ(0, memcmp(&a->transformedBounds, &b->transformedBounds, sizeof a->transformedBounds));
+  EXPECT_EQ(0, memcmp(a->transformedCorners, b->transformedCorners, sizeof a->transformedCorners));
+  ASSERT_EQ(a->lineCount, b->lineCount);
+  ASSERT_EQ(a->characterCount, b->characterCount);
+  EXPECT_EQ(a->horizontalAlignment, b->horizontalAlignment);
+  EXPECT_EQ(a->anchor, b->anchor);
+  for (uint32_t i = 0; i < a->lineCount; ++i) {
+    EXPECT_EQ(a->lineCharacterCounts[i], b->lineCharacterCounts[i]) << "line " << i;
+    EXPECT_EQ(0, memcmp(&a->lineBounds[i], &b->lineBounds[i], sizeof a->lineBounds[i])) << "line " << i;
+    EXPECT_EQ(a->lineImageWidths[i], b->lineImageWidths[i]) << "line " << i;
+    EXPECT_EQ(a->lineImageLefts[i], b->lineImageLefts[i]) << "line " << i;
+  }
+  for (uint32_t k = 0; k < a->characterCount; ++k)
+    EXPECT_EQ(a->characterAdvances[k], b->characterAdvances[k]) << "unit " << k;
+}
+
+// A record laid out on its own, without the cache.
+ZelImageTextData freshRecord(ZelText text, ZelFont font, double s, double v, double r, bool trailing) {
+  ZelImageTextData record = ZelImageTextData_make();
+  ZelRetain(record);
+  EXPECT_NE(ZelImageText_createLines(text, font, s, v, r, INFINITY, trailing, record, nullptr), nullptr);
+  return record;
+}
+
+// A measure served from the lines the cache keeps answers as a layout of its own does, for the
+// first measure, a second one, and one after the text was drawn; and the measure and the image
+// of one key share one layout (the images stay as many as before).
+TEST_F(ZelImageTextCacheTest, KeptLinesGiveTheSameRecordAsAFreshLayout) {
+  struct Case {
+    const char *text;
+    ZelFont font;
+    double s, v, r;
+    bool trailing, drawnFirst;
+  } cases[] = {
+      {"Click to enter text", lato(24), 1, 1, 0, true, false},
+      {"Click to enter text  ", lato(24), 1, 1, 0, false, true},
+      {"two\nlines\n", lato(18, ZelHorizontalAlignment_Right), 2, 1, 0, true, false},
+      {"a\xcc\x81\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d fi ffl \xe2\x8f\x8e", lato(30, ZelHorizontalAlignment_Center), 2, 0.5,
+       0.3, false, true},
+      {"mmmm mmmm", ZelFont_make(nullptr, 12, true, ZelColor{1, 0, 0, 1}, ZelHorizontalAlignment_Left, 2, 1.5), 1, 1, 0,
+       true, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    ZelImageTextCache_fini();
+    if (c.drawnFirst) {
+      ASSERT_NE(ZelImage_makeText(c.text, c.font, nullptr, static_cast<float>(c.s), static_cast<float>(c.v),
+                                  static_cast<float>(c.r), INFINITY),
+                nullptr);
+    }
+    ZelImageTextData fresh = freshRecord(c.text, c.font, c.s, c.v, c.r, c.trailing);
+    ZelRetainGuard holdFresh(fresh);
+    for (int round = 0; round < 2; ++round) {
+      ZelImageTextData kept = ZelImage_getTextImageData(c.text, c.font, c.s, c.v, c.r, c.trailing);
+      ZelRetainGuard holdKept(kept);
+      expectSameRecord(kept, fresh);
+    }
+    EXPECT_EQ(ZelImageTextCache_getLayoutCount(), 1u);
+    ASSERT_NE(ZelImage_makeText(c.text, c.font, nullptr, static_cast<float>(c.s), static_cast<float>(c.v),
+                                static_cast<float>(c.r), INFINITY),
+              nullptr);
+    EXPECT_EQ(ZelImageTextCache_getLayoutCount(), 1u); // the image was drawn from the same lines
+    EXPECT_EQ(ZelImageTextCache_getCount(), 1u);
+    // The records are the caller's: converting one changes no later measure.
+    ZelImageTextData converted = ZelImage_getTextImageData(c.text, c.font, c.s, c.v, c.r, c.trailing);
+    ZelRetainGuard holdConverted(converted);
+    ZelImageTextData_convertToZelCoordinates(converted, 1024, c.s);
+    ZelImageTextData later = ZelImage_getTextImageData(c.text, c.font, c.s, c.v, c.r, c.trailing);
+    ZelRetainGuard holdLater(later);
+    expectSameRecord(later, fresh);
+  }
+}
+
+// Keys the image would not make are laid out on their own, nothing kept.
+TEST_F(ZelImageTextCacheTest, NumbersNoImageKeyHoldsAreLaidOutWithoutKeeping) {
+  const double notAFloat = 1.1; // differs from its float
+  for (double s : {notAFloat, 1.0}) {
+    ZelImageTextData record = ZelImage_getTextImageData("Click", lato(24), s, s == 1.0 ? 1e-6 : 1, 0, false);
+    ZelRetainGuard hold(record);
+    ASSERT_NE(record, nullptr);
+    ZelImageTextData fresh = freshRecord("Click", lato(24), s, s == 1.0 ? 1e-6 : 1, 0, false);
+    ZelRetainGuard holdFresh(fresh);
+    expectSameRecord(record, fresh);
+  }
+  EXPECT_EQ(ZelImageTextCache_getLayoutCount(), 0u);
+}
+
+// Kept lines leave with the images' rule (unused for more than a second, at a pass; all at the
+// end), and are freed then unless a holder still has them.
+TEST_F(ZelImageTextCacheTest, KeptLinesAreReleasedWhenUnusedForOverASecondAndAtTheEnd) {
+  std::weak_ptr<const ZelTextLayout> dropped = ZelImageTextCache_getLayout("Dropped", lato(24), 1, 1, 0, INFINITY);
+  std::shared_ptr<const ZelTextLayout> held = ZelImageTextCache_getLayout("Held", lato(24), 1, 1, 0, INFINITY);
+  std::weak_ptr<const ZelTextLayout> used = ZelImageTextCache_getLayout("Used", lato(24), 1, 1, 0, INFINITY);
+  ASSERT_FALSE(dropped.expired());
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(ZelImageTextCache_getLayoutCount(), 3u);
+
+  fakeNow = fakeNow + 0.9;
+  ZelImageTextCache_cleanup(nullptr);
+  EXPECT_EQ(ZelImageTextCache_getLayoutCount(), 3u);
+  ZelImageTextData record = ZelImage_getTextImageData("Used", lato(24), 1, 1, 0, false); // refreshes it
+  ZelRetainGuard holdRecord(record);
+  EXPECT_EQ(ZelImageTextCache_getLayout("Used", lato(24), 1, 1, 0, INFINITY), used.lock());
+
+  fakeNow = fakeNow + 0.2;
+  ZelImageTextCache_cleanup(nullptr);
+  EXPECT_EQ(ZelImageTextCache_getLayoutCount(), 1u);
+  EXPECT_TRUE(dropped.expired());
+  EXPECT_FALSE(used.expired());
+  ASSERT_NE(held, nullptr); // out of the cache, still drawable by its holder
+  EXPECT_EQ(held->lines().size(), 1u);
+  EXPECT_NE(ZelImageTextCache_getLayout("Held", lato(24), 1, 1, 0, INFINITY), held); // laid out anew
+
+  ZelImageTextCache_fini();
+  EXPECT_TRUE(used.expired());
+  EXPECT_EQ(ZelImageTextCache_getLayoutCount(), 0u);
 }
 
 // The real clock and timer: an unused entry goes within three seconds (a pass a second, with
