@@ -116,14 +116,14 @@ std::vector<double> unconstrainedOffsets(const QString &text, const QFont &font,
 // font's hinting program, by far the costliest step of a layout, and texts repeat few glyphs.
 class GlyphBoundsCache {
 public:
-  // The bounds of each of the glyphs of one font, in order. A font that can't give outlines
-  // (Qt makes no usable raw font at tiny pixel sizes) gives empty boxes.
-  std::vector<QRectF> bounds(const QRawFont &raw, const QList<quint32> &glyphs) {
-    std::vector<QRectF> boxes(static_cast<std::size_t>(glyphs.size()));
+  // The bounds of each distinct glyph of one font among glyphs. A font that can't give
+  // outlines (Qt makes no usable raw font at tiny pixel sizes) gives empty boxes (none).
+  using Boxes = std::unordered_map<quint32, QRectF>;
+  Boxes bounds(const QRawFont &raw, const QList<quint32> &glyphs) {
     if (!raw.isValid() || !(raw.pixelSize() > 0))
-      return boxes;
+      return {};
     // A run repeats few glyphs: each is looked up (or loaded) once.
-    std::unordered_map<quint32, QRectF> run;
+    Boxes run;
     for (quint32 glyph : glyphs)
       run.try_emplace(glyph);
     Key key{raw.familyName(), raw.styleName(), raw.pixelSize(), 0};
@@ -150,9 +150,7 @@ public:
         m_bounds.emplace(key, run[glyph]);
       }
     }
-    for (qsizetype g = 0; g < glyphs.size(); ++g)
-      boxes[static_cast<std::size_t>(g)] = run[glyphs[g]];
-    return boxes;
+    return run;
   }
 
 private:
@@ -180,9 +178,18 @@ void measureInk(const QTextLine &line, ZelTextLine &out) {
   for (const QGlyphRun &run : line.glyphRuns()) {
     const QList<quint32> glyphs = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
-    const std::vector<QRectF> boxes = glyphBounds().bounds(run.rawFont(), glyphs);
+    const GlyphBoundsCache::Boxes boxes = glyphBounds().bounds(run.rawFont(), glyphs);
+    if (boxes.empty())
+      continue;
+    // Long runs repeat a glyph often: the last one's box is kept at hand.
+    quint32 lastGlyph = 0;
+    const QRectF *lastBox = nullptr;
     for (qsizetype g = 0; g < glyphs.size() && g < positions.size(); ++g) {
-      const QRectF &box = boxes[static_cast<std::size_t>(g)];
+      if (!lastBox || glyphs[g] != lastGlyph) {
+        lastGlyph = glyphs[g];
+        lastBox = &boxes.at(lastGlyph);
+      }
+      const QRectF &box = *lastBox;
       if (box.isEmpty())
         continue;
       ink |= box.translated(positions[g].x() - line.x(), positions[g].y() - baseline);
