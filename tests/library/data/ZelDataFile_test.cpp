@@ -52,7 +52,7 @@ TEST(DataFileOverwrite, thePortValuesMapOntoTheRule) {
     int64_t value;
     ZelDataFileOverwrite rule;
   } cases[] = {
-      {0, ZelDataFileOverwrite::never},   {1, ZelDataFileOverwrite::replace}, {2, ZelDataFileOverwrite::append},
+      {0, ZelDataFileOverwrite::never},   {1, ZelDataFileOverwrite::replace},  {2, ZelDataFileOverwrite::append},
       {3, ZelDataFileOverwrite::replace}, {-1, ZelDataFileOverwrite::replace},
   };
   for (const auto &c : cases)
@@ -100,8 +100,8 @@ TEST_F(DataFile, aWriteThatWritesNothingSaysWhy) {
     int error;
   } cases[] = {
       {"the name exists", folder + "/taken.xml", ZelDataFileOverwrite::never, ZelDataFileFailure::exists, 0},
-      {"the parent is a regular file", folder + "/plain/x.xml", ZelDataFileOverwrite::never,
-       ZelDataFileFailure::system, ENOTDIR},
+      {"the parent is a regular file", folder + "/plain/x.xml", ZelDataFileOverwrite::never, ZelDataFileFailure::system,
+       ENOTDIR},
       {"the parent is a regular file (append)", folder + "/plain/x.xml", ZelDataFileOverwrite::append,
        ZelDataFileFailure::system, ENOTDIR},
       {"the folder is missing", folder + "/missing/x.xml", ZelDataFileOverwrite::replace, ZelDataFileFailure::system,
@@ -151,26 +151,42 @@ TEST(DataFileFailure, tellsWhichFileAndWhyInAPersonsWords) {
     std::string location;
     std::string expected;
   } cases[] = {
-      {"exists", {ZelDataFileFailure::exists, 0}, path,
+      {"exists",
+       {ZelDataFileFailure::exists, 0},
+       path,
        "A file named \u201cUntitled.xml\u201d already exists in \u201c/home/ann/Desktop\u201d. It was not replaced: "
        "choose another name to save your text."},
-      {"no permission", {ZelDataFileFailure::system, EACCES}, path,
+      {"no permission",
+       {ZelDataFileFailure::system, EACCES},
+       path,
        "You can't save into the folder \u201c/home/ann/Desktop\u201d: it doesn't let you write there. "
        "\u201cUntitled.xml\u201d was not saved; choose another folder."},
-      {"a read-only disk", {ZelDataFileFailure::system, EROFS}, path,
+      {"a read-only disk",
+       {ZelDataFileFailure::system, EROFS},
+       path,
        "The folder \u201c/home/ann/Desktop\u201d is on a disk that can only be read. \u201cUntitled.xml\u201d was "
        "not saved; choose another folder."},
-      {"a full disk", {ZelDataFileFailure::system, ENOSPC}, path,
+      {"a full disk",
+       {ZelDataFileFailure::system, ENOSPC},
+       path,
        "There isn't enough space on the disk: \u201cUntitled.xml\u201d was not saved in \u201c/home/ann/Desktop\u201d. "
        "Make room, or choose another disk."},
-      {"not a folder", {ZelDataFileFailure::system, ENOTDIR}, path,
+      {"not a folder",
+       {ZelDataFileFailure::system, ENOTDIR},
+       path,
        "Part of \u201c/home/ann/Desktop\u201d isn't a folder, so \u201cUntitled.xml\u201d couldn't be saved there."},
-      {"a link to nothing", {ZelDataFileFailure::danglingLink, 0}, path,
+      {"a link to nothing",
+       {ZelDataFileFailure::danglingLink, 0},
+       path,
        "\u201cUntitled.xml\u201d in \u201c/home/ann/Desktop\u201d is a link to a file that doesn't exist. It was not "
        "followed, and nothing was saved."},
-      {"not a file", {ZelDataFileFailure::notAFile, 0}, "https://example.invalid/x.xml",
+      {"not a file",
+       {ZelDataFileFailure::notAFile, 0},
+       "https://example.invalid/x.xml",
        "\u201chttps://example.invalid/x.xml\u201d isn't a file on this computer, so nothing was saved."},
-      {"another error", {ZelDataFileFailure::system, EIO}, path,
+      {"another error",
+       {ZelDataFileFailure::system, EIO},
+       path,
        "\u201cUntitled.xml\u201d was not saved in \u201c/home/ann/Desktop\u201d: Input/output error."},
       {"written", {}, path, ""},
   };
