@@ -2,6 +2,7 @@
 
 #include "ZelGuiWindow.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -13,6 +14,10 @@ void *ZelGuiAlert_show(void *parentWidget, const std::string &title, const std::
   box->setWindowTitle(QString::fromStdString(title));
   box->setText(QString::fromStdString(title));
   box->setInformativeText(QString::fromStdString(text));
+  // Names of files and folders are shown as they are, never read as markup (the box would
+  // take a text that looks like markup for markup).
+  for (QLabel *label : box->findChildren<QLabel *>())
+    label->setTextFormat(Qt::PlainText);
   QPushButton *ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
   box->setDefaultButton(ok);
   box->setEscapeButton(ok);

@@ -475,6 +475,17 @@ TEST_F(Application, EndsNormallyWhenAskedToWhileTheSaveDialogIsOpen) {
   program_.reset();
 }
 
+// Asked to end while the message of a failed save is up, the program ends normally.
+TEST_F(Application, EndsNormallyWhenAskedToWhileTheNotSavedMessageIsUp) {
+  writeFile(desktop_ / "Untitled.xml", "OLD");
+  ASSERT_TRUE(save());
+  ASSERT_TRUE(waitFor([&] { return !firstVisibleWindow(notSavedTitle).empty(); }, 30s)) << program_->log();
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(program_->stop(), 0) << program_->log();
+  program_.reset();
+  EXPECT_EQ(readFile(desktop_ / "Untitled.xml"), "OLD");
+}
+
 TEST_F(Application, SavingBeforeTypingWritesAnEmptyFile) {
   ASSERT_TRUE(save("empty"));
   EXPECT_EQ(waitForFile("empty.xml"), "");

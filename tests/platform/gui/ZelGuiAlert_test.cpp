@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -43,6 +44,20 @@ TEST_F(GuiAlert, IsAWindowModalMessageOverTheGivenWindowWithOneOkButton) {
   EXPECT_EQ(box->informativeText(), "Why, in words.");
   ASSERT_EQ(box->buttons().size(), 1);
   EXPECT_EQ(box->buttons().front()->text(), "OK");
+  box->close();
+}
+
+TEST_F(GuiAlert, ShowsNamesAsTheyAreNeverAsMarkup) {
+  auto *box = static_cast<QMessageBox *>(ZelGuiAlert_show(nullptr, "<b>a</b>", "\u201c<i>x</i>.xml\u201d"));
+  turnLoop();
+  int labels = 0;
+  for (QLabel *label : box->findChildren<QLabel *>()) {
+    if (label->text().isEmpty())
+      continue;
+    ++labels;
+    EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+  }
+  EXPECT_EQ(labels, 2) << "the title and the text";
   box->close();
 }
 
