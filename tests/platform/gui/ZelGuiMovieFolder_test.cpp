@@ -49,10 +49,14 @@ TEST_F(MovieFolder, IsTheVideosFolderElseTheDesktopElseHome) {
     std::vector<const char *> folders;
     std::string expected; // under home
   } cases[] = {
-      {"the videos folder the settings name", "XDG_VIDEOS_DIR=\"$HOME/Filme\"\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n",
-       {"Filme", "Schreibtisch"}, "Filme"},
+      {"the videos folder the settings name",
+       "XDG_VIDEOS_DIR=\"$HOME/Filme\"\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n",
+       {"Filme", "Schreibtisch"},
+       "Filme"},
       {"the desktop when the videos folder is missing",
-       "XDG_VIDEOS_DIR=\"$HOME/Filme\"\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n", {"Schreibtisch"}, "Schreibtisch"},
+       "XDG_VIDEOS_DIR=\"$HOME/Filme\"\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n",
+       {"Schreibtisch"},
+       "Schreibtisch"},
       {"~/Videos without settings", nullptr, {"Videos", "Desktop"}, "Videos"},
       {"~/Desktop without settings or videos", nullptr, {"Desktop"}, "Desktop"},
       {"home when neither exists", nullptr, {}, ""},
