@@ -54,10 +54,10 @@ TEST_F(FfmpegDoor, FfmpegIsLoadedWithTheFirstMovieAndSpeaksOnlyWithDebugOutputOn
       const int recorded = recordMovie(movie);
       if (recorded != 0)
         return recorded;
-      return ZelTest_isMapped("libavcodec") && ZelTest_isMapped("libavformat") && ZelTest_isMapped("libswscale") ? 0 : 2;
+      return ZelTest_isMapped("libavcodec") && ZelTest_isMapped("libavformat") && ZelTest_isMapped("libswscale") ? 0
+                                                                                                                 : 2;
     });
-    EXPECT_EQ(outcome.status, 0) << "debug " << c.debug << ": 1 mapped at start, 2 not mapped after\n"
-                                 << outcome.err;
+    EXPECT_EQ(outcome.status, 0) << "debug " << c.debug << ": 1 mapped at start, 2 not mapped after\n" << outcome.err;
     // The encoder's banner and statistics ("[libx264 @ 0x...] using cpu capabilities ...").
     EXPECT_EQ(outcome.err.find("libx264") != std::string::npos, c.encoderSpeaks) << c.debug << "\n" << outcome.err;
     EXPECT_TRUE(fs::exists(movie)) << c.debug;
