@@ -426,7 +426,8 @@ std::shared_ptr<const ZelTextLayout> ZelImageTextCache_getLayout(ZelText text, Z
   if (!text || ZelText_isEmpty(text) || ZelText_length(text) == 0 || font.pointSize < 1e-5 || v < 1e-5 ||
       keyHasNan(font, s, v, r, wrapWidth) || s != backingScaleFactor || v != verticalScale || r != rotation)
     return nullptr;
-  std::shared_ptr<ZelImageTextCache> c = madeCache();
+  // Only a cache that text images made: a process that only measures has none (and no timer).
+  std::shared_ptr<ZelImageTextCache> c = currentCache();
   if (!c)
     return nullptr;
   const Key key(std::string(text), ZelFontClass(font, s, v, r, wrapWidth));

@@ -93,8 +93,9 @@ uint64_t ZelImageTextCache_getLayoutCount(void);
 // the cache draws, and every measure (ZelImage_getTextImageData) of the same key within the
 // second, is filled from one layout. The kept lines leave the cache like its images (unused
 // for more than a second, at a pass; at its end), and live on while a holder keeps them.
-// Null, with nothing laid out, where the image would be null before any layout (see
-// ZelImage_makeText) or a number differs from its float: the caller lays the text out itself.
+// Null, with nothing laid out, before the first text image made the cache (nothing is kept
+// then), where the image would be null before any layout (see ZelImage_makeText) or where a
+// number differs from its float: the caller lays the text out itself.
 std::shared_ptr<const ZelTextLayout> ZelImageTextCache_getLayout(ZelText text, ZelFont font, double backingScaleFactor,
                                                                  double verticalScale, double rotation,
                                                                  float wrapWidth);

@@ -333,10 +333,9 @@ void expectSameRecord(ZelImageTextData a, ZelImageTextData b) {
     EXPECT_EQ(a->characterAdvances[k], b->characterAdvances[k]) << "unit " << k;
 }
 
-// A record laid out on its own, without the cache.
+// A record laid out on its own, without the cache (no reference yet, as a measure gives it).
 ZelImageTextData freshRecord(ZelText text, ZelFont font, double s, double v, double r, bool trailing) {
   ZelImageTextData record = ZelImageTextData_make();
-  ZelRetain(record);
   EXPECT_NE(ZelImageText_createLines(text, font, s, v, r, INFINITY, trailing, record, nullptr), nullptr);
   return record;
 }
@@ -362,6 +361,7 @@ TEST_F(ZelImageTextCacheTest, KeptLinesGiveTheSameRecordAsAFreshLayout) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
     ZelImageTextCache_fini();
+    ZelImageTextCache_init(); // as the first text image does
     if (c.drawnFirst) {
       ASSERT_NE(ZelImage_makeText(c.text, c.font, nullptr, static_cast<float>(c.s), static_cast<float>(c.v),
                                   static_cast<float>(c.r), INFINITY),
@@ -390,8 +390,19 @@ TEST_F(ZelImageTextCacheTest, KeptLinesGiveTheSameRecordAsAFreshLayout) {
   }
 }
 
-// Keys the image would not make are laid out on their own, nothing kept.
+// Keys the image would not make, and any key before the cache exists, are laid out on their
+// own, nothing kept.
 TEST_F(ZelImageTextCacheTest, NumbersNoImageKeyHoldsAreLaidOutWithoutKeeping) {
+  // Before any text image: no cache, nothing kept, the same answers.
+  ZelImageTextData before = ZelImage_getTextImageData("Click", lato(24), 1, 1, 0, false);
+  ZelRetainGuard holdBefore(before);
+  EXPECT_EQ(ZelImageTextCache_getLayout("Click", lato(24), 1, 1, 0, INFINITY), nullptr);
+  EXPECT_EQ(ZelImageTextCache_getCount(), 0u);
+  ZelImageTextData freshBefore = freshRecord("Click", lato(24), 1, 1, 0, false);
+  ZelRetainGuard holdFreshBefore(freshBefore);
+  expectSameRecord(before, freshBefore);
+
+  ZelImageTextCache_init();
   const double notAFloat = 1.1; // differs from its float
   for (double s : {notAFloat, 1.0}) {
     ZelImageTextData record = ZelImage_getTextImageData("Click", lato(24), s, s == 1.0 ? 1e-6 : 1, 0, false);
@@ -407,6 +418,7 @@ TEST_F(ZelImageTextCacheTest, NumbersNoImageKeyHoldsAreLaidOutWithoutKeeping) {
 // Kept lines leave with the images' rule (unused for more than a second, at a pass; all at the
 // end), and are freed then unless a holder still has them.
 TEST_F(ZelImageTextCacheTest, KeptLinesAreReleasedWhenUnusedForOverASecondAndAtTheEnd) {
+  ZelImageTextCache_init();
   std::weak_ptr<const ZelTextLayout> dropped = ZelImageTextCache_getLayout("Dropped", lato(24), 1, 1, 0, INFINITY);
   std::shared_ptr<const ZelTextLayout> held = ZelImageTextCache_getLayout("Held", lato(24), 1, 1, 0, INFINITY);
   std::weak_ptr<const ZelTextLayout> used = ZelImageTextCache_getLayout("Used", lato(24), 1, 1, 0, INFINITY);
