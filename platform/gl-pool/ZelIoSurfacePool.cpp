@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "ZelGlMemory.h"
@@ -24,14 +25,36 @@ constexpr auto kIdleLifetime = std::chrono::seconds(30);
 
 } // namespace
 
+// A rectangle of an entry's pixels, from the bottom-left corner; empty when width or height is 0.
+struct PoolRectangle {
+  unsigned int x = 0, y = 0, width = 0, height = 0;
+  bool empty() const { return width == 0 || height == 0; }
+  bool operator==(const PoolRectangle &) const = default;
+};
+
 struct ZelIoSurfacePoolEntry_struct {
   ZelSurface surface = nullptr; // one reference, the pool's
   GLuint texture = 0;
   unsigned short width = 0;
   unsigned short height = 0;
   EntryState state = EntryState::InUse;
-  bool dirty = false; // the texture may hold pixels the surface has not received
+  // The part of the texture whose pixels the surface may not have received.
+  PoolRectangle dirty;
+  // What this use changed from the previous one, and whether the surface held the previous
+  // use's pixels when this use began.
+  PoolRectangle changed;
+  bool surfaceWasCurrent = false;
+  uint64_t use = 0, previousUse = 0;
   Clock::time_point since;
+
+  PoolRectangle whole() const { return {0, 0, width, height}; }
+  // A new use: everything may change, until the user says less.
+  void begin(uint64_t serial) {
+    surfaceWasCurrent = dirty.empty();
+    dirty = changed = whole();
+    previousUse = use;
+    use = serial;
+  }
 };
 
 namespace {
@@ -70,7 +93,7 @@ public:
     for (auto &entry : m_entries)
       if (entry->state == EntryState::Free && entry->width == width && entry->height == height) {
         entry->state = EntryState::InUse;
-        entry->dirty = true;
+        entry->begin(++m_uses);
         return entry.get();
       }
     return nullptr;
@@ -78,6 +101,7 @@ public:
 
   void add(std::unique_ptr<ZelIoSurfacePoolEntry_struct> entry) {
     std::lock_guard<std::mutex> lock(m_mutex);
+    entry->begin(++m_uses);
     m_entries.push_back(std::move(entry));
   }
 
@@ -93,14 +117,31 @@ public:
     entry->since = Clock::now();
   }
 
-  bool isDirty(ZelIoSurfacePoolEntry entry) {
+  PoolRectangle dirty(ZelIoSurfacePoolEntry entry) {
     std::lock_guard<std::mutex> lock(m_mutex);
     return entry->dirty;
   }
 
   void markClean(ZelIoSurfacePoolEntry entry) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    entry->dirty = false;
+    entry->dirty = PoolRectangle{};
+  }
+
+  void setChanged(ZelIoSurfacePoolEntry entry, PoolRectangle changed) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    entry->changed = changed;
+    if (entry->surfaceWasCurrent)
+      entry->dirty = changed;
+  }
+
+  PoolRectangle changed(ZelIoSurfacePoolEntry entry) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return entry->changed;
+  }
+
+  std::pair<uint64_t, uint64_t> uses(ZelIoSurfacePoolEntry entry) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return {entry->use, entry->previousUse};
   }
 
   unsigned int count() {
@@ -152,18 +193,23 @@ private:
 
   std::mutex m_mutex;
   std::vector<std::unique_ptr<ZelIoSurfacePoolEntry_struct>> m_entries;
+  uint64_t m_uses = 0;
 };
 
 // Copies the entry's texture into its surface if the surface may be behind.
 void syncPixels(ZelIoSurfacePoolEntry entry) {
   SurfacePool &pool = SurfacePool::instance();
-  if (!pool.isDirty(entry))
+  const PoolRectangle dirty = pool.dirty(entry);
+  if (dirty.empty())
     return;
   ZelGlContext_perform([&](ZelGlContext context) {
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_RECTANGLE, &previous);
     glBindTexture(GL_TEXTURE_RECTANGLE, entry->texture);
-    int error = ZelSurface_readFromTexture(context, GL_TEXTURE_RECTANGLE, entry->surface);
+    const int error = dirty == entry->whole()
+                          ? ZelSurface_readFromTexture(context, GL_TEXTURE_RECTANGLE, entry->surface)
+                          : ZelSurface_readRegionFromTexture(context, GL_TEXTURE_RECTANGLE, entry->surface, dirty.x,
+                                                             dirty.y, dirty.width, dirty.height);
     glBindTexture(GL_TEXTURE_RECTANGLE, (GLuint)previous);
     if (error != ZelSurface_NoError)
       ZEL_LOG("Error: couldn't copy a frame into surface %u: %s", ZelSurface_getId(entry->surface),
@@ -197,7 +243,7 @@ extern "C" ZelIoSurfacePoolEntry ZelIoSurfacePool_use(ZelGlContext context, unsi
     made->surface = surface;
     made->width = width;
     made->height = height;
-    made->dirty = true;
+    made->dirty = made->whole(); // a new texture's pixels are nobody's frame
     glGenTextures(1, &made->texture);
     glBindTexture(GL_TEXTURE_RECTANGLE, made->texture);
     glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
@@ -251,6 +297,43 @@ extern "C" ZelSurface ZelIoSurfacePool_getIOSurfaceRef(ZelIoSurfacePoolEntry ent
 
 extern "C" unsigned int ZelIoSurfacePool_getTexture(ZelIoSurfacePoolEntry entry) {
   return entry ? entry->texture : 0;
+}
+
+extern "C" uint64_t ZelIoSurfacePool_getUse(ZelIoSurfacePoolEntry entry) {
+  return entry ? SurfacePool::instance().uses(entry).first : 0;
+}
+
+extern "C" uint64_t ZelIoSurfacePool_getPreviousUse(ZelIoSurfacePoolEntry entry) {
+  return entry ? SurfacePool::instance().uses(entry).second : 0;
+}
+
+extern "C" void ZelIoSurfacePool_setChangedRectangle(ZelIoSurfacePoolEntry entry, unsigned int x, unsigned int y,
+                                                     unsigned int width, unsigned int height) {
+  if (!entry)
+    return;
+  PoolRectangle changed;
+  if (x < entry->width && y < entry->height) {
+    changed.x = x;
+    changed.y = y;
+    changed.width = std::min<unsigned int>(width, entry->width - x);
+    changed.height = std::min<unsigned int>(height, entry->height - y);
+  }
+  if (changed.empty())
+    changed = PoolRectangle{};
+  SurfacePool::instance().setChanged(entry, changed);
+}
+
+extern "C" void ZelIoSurfacePool_getChangedRectangle(ZelIoSurfacePoolEntry entry, unsigned int *x, unsigned int *y,
+                                                     unsigned int *width, unsigned int *height) {
+  const PoolRectangle changed = entry ? SurfacePool::instance().changed(entry) : PoolRectangle{};
+  if (x)
+    *x = changed.x;
+  if (y)
+    *y = changed.y;
+  if (width)
+    *width = changed.width;
+  if (height)
+    *height = changed.height;
 }
 
 extern "C" unsigned int ZelIoSurfacePool_getEntryCount(void) {

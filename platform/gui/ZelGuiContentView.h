@@ -17,6 +17,9 @@ public:
 
   // Any thread: copies the pixels and schedules a repaint on the main thread.
   void showPixels(const ZelGuiPixels &pixels, const ZelGuiRect &viewport);
+  // The same when only the changed part (image pixels from the bottom-left) differs from the
+  // pixels shown last; all of them when those had another size or viewport.
+  void showPixels(const ZelGuiPixels &pixels, const ZelGuiRect &viewport, const ZelGuiRect &changed);
   ZelGuiRect viewport() const;
   void setViewport(const ZelGuiRect &viewport);
   uint64_t paintCount() const { return m_paintCount.load(); }
@@ -29,6 +32,10 @@ protected:
   bool event(QEvent *event) override;
 
 private:
+  // Where image pixels (from the bottom-left, whole numbers) lie in the widget, top-left origin,
+  // in device-independent pixels. Lock held.
+  QRect widgetRectOf(const ZelGuiRect &imagePixels) const;
+
   const ZelGuiWindowHandlers &m_handlers;
   mutable std::mutex m_lock;
   // Guarded by m_lock: the image shown (top-down, opaque) and where, in pixels from the

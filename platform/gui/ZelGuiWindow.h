@@ -188,6 +188,10 @@ public:
   // the content's bottom-left corner; the rest of the area is black. Any thread; the area
   // repaints on the main thread. Until the first call the area is black.
   void showPixels(const ZelGuiPixels &pixels, const ZelGuiRect &viewport);
+  // The same for pixels that differ from those shown last only inside changed (pixels of the
+  // image from its bottom-left corner): only that part is copied and repainted. When the last
+  // pixels shown had another size or viewport, all of them are taken.
+  void showPixels(const ZelGuiPixels &pixels, const ZelGuiRect &viewport, const ZelGuiRect &changed);
   // The viewport last shown (the content area in pixels until then). Any thread.
   ZelGuiRect viewport() const;
   void setViewport(const ZelGuiRect &viewport);
