@@ -180,8 +180,8 @@ bool findDamage(ZelSceneRenderer r, ZelSceneObject drawn, ZelSceneObject next, Z
   const double bottom = std::clamp(std::floor(box.bottom - margin), 0.0, h);
   const double top = std::clamp(std::ceil(box.top + margin), 0.0, h);
   if (right > left && top > bottom)
-    *damage = ZelSceneRendererRectangle{static_cast<int>(left), static_cast<int>(bottom), static_cast<int>(right - left),
-                                        static_cast<int>(top - bottom)};
+    *damage = ZelSceneRendererRectangle{static_cast<int>(left), static_cast<int>(bottom),
+                                        static_cast<int>(right - left), static_cast<int>(top - bottom)};
   return true;
 }
 
