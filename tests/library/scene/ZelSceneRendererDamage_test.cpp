@@ -249,8 +249,8 @@ TEST(PartialFrames, AOneFieldChangeRedrawsWithinThatFieldAndItsMargin) {
     ZelLayer root = widgets.root(state);
     ZelSceneRenderer_setRootSceneObject(renderer, root);
     ZelRelease(root);
-    ZelIoSurfacePoolEntry entry = ZelSceneRenderer_renderToIOSurface(renderer, ZelImageColorDepth_8, ZelMultisample_4,
-                                                                     false);
+    ZelIoSurfacePoolEntry entry =
+        ZelSceneRenderer_renderToIOSurface(renderer, ZelImageColorDepth_8, ZelMultisample_4, false);
     ZelIoSurfacePool_disuse(entry, false);
     return ZelSceneRenderer_getLastRedrawnRectangle(renderer);
   };
