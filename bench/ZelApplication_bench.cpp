@@ -39,9 +39,14 @@ constexpr int contentHeight = 768;
 struct Target {
   const char *program;
   const char *title;
+  const char *argument = nullptr; // one command-line argument, or none
 };
 const Target app{BRISQUEL_PROGRAM, "Brisquel"};
 const Target anchor{ZEL_ANCHOR_PROGRAM, "Anchor"};
+// A bare QOpenGLWidget window that paints the same fills.
+const Target anchorGl{ZEL_ANCHOR_PROGRAM, "Anchor GL", "--gl"};
+// A default-styled QLineEdit at the program's top field.
+const Target lineEdit{ZEL_ANCHOR_PROGRAM, "Anchor Line Edit", "--line-edit"};
 
 double seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
@@ -162,7 +167,7 @@ public:
       if (FILE *out = freopen(log.c_str(), "a", stderr))
         (void)out;
       dup2(STDERR_FILENO, STDOUT_FILENO);
-      execl(target.program, target.program, static_cast<char *>(nullptr));
+      execl(target.program, target.program, target.argument, static_cast<char *>(nullptr));
       _exit(127);
     }
   }
@@ -308,6 +313,11 @@ BENCHMARK_CAPTURE(StartToFirstFrame, brisquel, app)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StartToFirstFrame, anchor, anchor)
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StartToFirstFrame, anchor_gl_widget, anchorGl)
     ->Iterations(5)
     ->Repetitions(3)
     ->UseManualTime()
@@ -486,6 +496,111 @@ BENCHMARK_CAPTURE(SaveClickToDialog, brisquel, app)
 BENCHMARK_CAPTURE(SaveClickToDialog, anchor, anchor)
     ->Iterations(1)
     ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// --- Key to frame beside a QLineEdit ---
+// The program and the line edit run together on the same X server, one over the other; keys go
+// to them in turn, key by key, each to the window raised and focused just before, and each key
+// press is timed to the first change of the top field's place on the screen. With prefill, that
+// many characters are typed into both fields first (the same key in a long text).
+
+struct Typist {
+  const Screen &screen;
+  Content content;
+  int x = 0, y = 0, width = 0, height = 0;
+
+  Typist(const Screen &s, const Content &c) : screen(s), content(c) {
+    x = c.px(-0.48);
+    y = c.py(0.23);
+    width = c.px(0.48) - x;
+    height = c.py(0.17) - y;
+  }
+  void bringForward() const {
+    XRaiseWindow(screen.display(), content.window);
+    screen.focus(content.window);
+  }
+  // Types the characters without timing them, then waits until the field has settled.
+  void fill(int count) const {
+    bringForward();
+    for (int i = 0; i < count; ++i) {
+      screen.tap(XK_x);
+      if (i % 50 == 49)
+        std::this_thread::sleep_for(20ms);
+    }
+    settled(screen, x, y, width, height, 400ms);
+  }
+  // One key press timed to the field's change on the screen; nullopt when nothing changed.
+  std::optional<double> key() const {
+    bringForward();
+    ImagePtr before = settled(screen, x, y, width, height, 100ms);
+    const auto start = Clock::now();
+    screen.key(XK_a, true);
+    const bool changed = poll(
+        [&] {
+          ImagePtr now = screen.grab(x, y, width, height);
+          return now && before && !same(now.get(), before.get());
+        },
+        2s);
+    const auto shown = Clock::now();
+    screen.key(XK_a, false);
+    settled(screen, x, y, width, height, 100ms);
+    screen.tap(XK_BackSpace);
+    if (!changed)
+      return std::nullopt;
+    return seconds(shown - start);
+  }
+};
+
+void KeyToFrameBesideLineEdit(benchmark::State &state) {
+  const int keys = static_cast<int>(state.range(0)), prefill = static_cast<int>(state.range(1));
+  Screen screen;
+  if (!ready(state, screen))
+    return;
+  std::vector<double> ours, theirs;
+  int lost = 0;
+  for (auto _ : state) {
+    std::optional<Process> program, edit;
+    Content programContent, editContent;
+    if (!startToFirstFrame(screen, app, program, programContent)) {
+      state.SkipWithError("no first frame");
+      return;
+    }
+    edit.emplace(lineEdit);
+    std::optional<Content> found;
+    if (!poll([&] { return (found = contentOf(screen, lineEdit)).has_value(); }, 20s)) {
+      state.SkipWithError("no line edit");
+      return;
+    }
+    editContent = *found;
+    Typist programTypist(screen, programContent), editTypist(screen, editContent);
+    programTypist.bringForward();
+    screen.click(programContent.px(0.3), programContent.py(0.2));
+    poll([&] { return screen.pixel(programContent.px(0.4), programContent.py(0.2)) == 0xffffffUL; }, 5s);
+    programTypist.fill(prefill);
+    editTypist.fill(prefill);
+    for (int i = 0; i < keys; ++i) {
+      for (const Typist *typist : {&programTypist, &editTypist}) {
+        std::optional<double> latency = typist->key();
+        if (latency)
+          (typist == &programTypist ? ours : theirs).push_back(*latency);
+        else
+          ++lost;
+      }
+    }
+    state.SetIterationTime(percentile(ours, 0.9));
+  }
+  report(state, ours, "brisquel_key");
+  report(state, theirs, "line_edit_key");
+  const double anchorP90 = percentile(theirs, 0.9);
+  state.counters["p90_ratio"] = anchorP90 > 0 ? percentile(ours, 0.9) / anchorP90 : 0;
+  state.counters["lost_keys"] = lost;
+}
+// 200 keys in an empty field, and 100 with 1,000 characters already in it.
+BENCHMARK(KeyToFrameBesideLineEdit)
+    ->Args({200, 0})
+    ->Args({100, 1000})
+    ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
