@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ZelGlContext.h"
+#include "ZelGuard.h"
 #include "ZelHeap.h"
 #include "ZelIoSurfacePool.h"
 #include "ZelLayerGeometry.h"
@@ -80,20 +81,24 @@ public:
 private:
   static ZelLayer field(const WindowState &state, int i) {
     const FieldState &f = state.fields[i];
+    const ZelHeld<ZelText> text(ZelText_make(f.text.c_str())), placeholder(ZelText_make("Click to enter text"));
     ZelImageTextData layout = nullptr;
-    return ZelUiThemeTextField_render(nullptr, ZelPoint2d{float(state.width), float(state.height)}, 1,
-                                      ZelText_make(f.text.c_str()), ZelText_make("Click to enter text"), 1, f.cursor,
-                                      f.selectStart, f.selectEnd, ZelPoint2d{0, 0.2f - 0.1f * float(i)}, 0.95,
-                                      ZelAnchor_makeCentered(), f.hovered, f.active, &layout);
+    ZelLayer layer =
+        ZelUiThemeTextField_render(nullptr, ZelPoint2d{float(state.width), float(state.height)}, 1, text, placeholder,
+                                   1, f.cursor, f.selectStart, f.selectEnd, ZelPoint2d{0, 0.2f - 0.1f * float(i)}, 0.95,
+                                   ZelAnchor_makeCentered(), f.hovered, f.active, &layout);
+    // The layout comes with no reference; the program keeps it, the test needs only the layer.
+    const ZelHeld<ZelImageTextData> holdLayout(layout);
+    return layer;
   }
 
   static ZelLayer button(const WindowState &state, int i) {
     ZelRenderedLayers window = ZelRenderedLayers_make(nullptr, state.width, state.height, 1, nullptr);
     ZelRetainGuard holdWindow(window);
     const ButtonState &b = state.buttons[i];
-    return ZelUiThemeButton_render(nullptr, window, ZelText_make(i == 0 ? "Open" : "Save"),
-                                   ZelPoint2d{i == 0 ? -0.2f : 0.2f, -0.2f}, ZelAnchor_makeCentered(), b.hovered,
-                                   b.pressed);
+    const ZelHeld<ZelText> title(ZelText_make(i == 0 ? "Open" : "Save"));
+    return ZelUiThemeButton_render(nullptr, window, title, ZelPoint2d{i == 0 ? -0.2f : 0.2f, -0.2f},
+                                   ZelAnchor_makeCentered(), b.hovered, b.pressed);
   }
 
   void replace(int index, ZelLayer layer) {
