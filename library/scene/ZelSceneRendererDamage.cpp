@@ -3,10 +3,10 @@
 //
 // Why the pixels are the same as a whole frame's: a frame is the clear and then every item in
 // order, and each pixel depends only on the fragments that land on it. Two roots that differ
-// only in some top-level layers (compared by pointer: values don't change once made) give the
-// same pixels wherever neither the old nor the new version of a changed layer reaches. Inside
-// the damaged rectangle the render clears and draws every item, scissored, exactly as a whole
-// frame does; outside it the kept pixels are already the new frame's.
+// only in some top-level layers (compared by pointer, as values don't change once made, or by
+// what they draw, for a layer made anew without a change) give the same pixels wherever neither the old nor the new
+// version of a changed layer reaches. Inside the damaged rectangle the render clears and draws every item, scissored,
+// exactly as a whole frame does; outside it the kept pixels are already the new frame's.
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -14,7 +14,9 @@
 #include <cstring>
 #include <mutex>
 
+#include "ZelFont.h"
 #include "ZelLayerGeometry.h"
+#include "ZelMesh.h"
 #include "ZelSceneRendererInternal.h"
 
 namespace {
@@ -107,6 +109,133 @@ bool hasLayerBounds(ZelSceneObject object, const float parent[16]) {
   return true;
 }
 
+// Whether two texts have the same bytes (both null, or both present and equal).
+bool sameBytes(ZelText a, ZelText b) {
+  return a == b || (a && b && strcmp(a, b) == 0);
+}
+
+bool sameFloats(const float *a, const float *b, size_t count) {
+  return a == b || (a && b && memcmp(a, b, count * sizeof(float)) == 0);
+}
+
+bool sameFont(const ZelFont &a, const ZelFont &b) {
+  return sameBytes(a.fontName, b.fontName) && a.pointSize == b.pointSize && a.underline == b.underline &&
+         memcmp(&a.color, &b.color, sizeof a.color) == 0 && a.alignment == b.alignment &&
+         a.characterSpacing == b.characterSpacing && a.lineSpacing == b.lineSpacing;
+}
+
+// Meshes with the same vertices, elements and assembly (read through their CPU buffers).
+bool sameMesh(ZelMesh a, ZelMesh b) {
+  if (a == b)
+    return true;
+  if (!a || !b || a->elementAssemblyMethod != b->elementAssemblyMethod || a->primitiveSize != b->primitiveSize ||
+      a->faceCulling != b->faceCulling)
+    return false;
+  unsigned int countA = 0, countB = 0, elementsA = 0, elementsB = 0;
+  float *positionsA = nullptr, *normalsA = nullptr, *coordinatesA = nullptr, *colorsA = nullptr;
+  float *positionsB = nullptr, *normalsB = nullptr, *coordinatesB = nullptr, *colorsB = nullptr;
+  unsigned int *elementA = nullptr, *elementB = nullptr;
+  ZelMesh_getCPUBuffers(a, &countA, &positionsA, &normalsA, &coordinatesA, &colorsA, &elementsA, &elementA);
+  ZelMesh_getCPUBuffers(b, &countB, &positionsB, &normalsB, &coordinatesB, &colorsB, &elementsB, &elementB);
+  if (countA != countB || elementsA != elementsB || !positionsA || !positionsB)
+    return false;
+  if ((!normalsA != !normalsB) || (!coordinatesA != !coordinatesB) || (!colorsA != !colorsB) ||
+      (!elementA != !elementB))
+    return false;
+  return sameFloats(positionsA, positionsB, 3 * size_t(countA)) && sameFloats(normalsA, normalsB, 3 * size_t(countA)) &&
+         sameFloats(coordinatesA, coordinatesB, 2 * size_t(countA)) &&
+         sameFloats(colorsA, colorsB, 4 * size_t(countA)) &&
+         (elementA == elementB || memcmp(elementA, elementB, elementsA * sizeof(unsigned int)) == 0);
+}
+
+bool sameProgram(const ZelShaderProgram &a, const ZelShaderProgram &b) {
+  return sameBytes(a.vertexSource, b.vertexSource) && sameBytes(a.geometrySource, b.geometrySource) &&
+         sameBytes(a.fragmentSource, b.fragmentSource) &&
+         a.expectedOutputPrimitiveCount == b.expectedOutputPrimitiveCount &&
+         a.mayChangeOutputPrimitiveCount == b.mayChangeOutputPrimitiveCount;
+}
+
+// Shaders with the same sources and uniforms: images and lists by pointer, matrices by value,
+// everything else by its bytes.
+bool sameShader(ZelShader a, ZelShader b) {
+  if (a == b)
+    return true;
+  if (!a || !b || !sameBytes(a->name, b->name) || a->objectScale != b->objectScale ||
+      a->transparent != b->transparent || a->alphaToCoverage != b->alphaToCoverage ||
+      a->uniformsCount != b->uniformsCount || !sameProgram(a->pointProgram, b->pointProgram) ||
+      !sameProgram(a->lineProgram, b->lineProgram) || !sameProgram(a->triangleProgram, b->triangleProgram))
+    return false;
+  for (uint32_t i = 0; i < a->uniformsCount; ++i) {
+    const ZelShaderUniform &u = a->uniforms[i], &v = b->uniforms[i];
+    if (!sameBytes(u.name, v.name) || !sameBytes(u.type, v.type))
+      return false;
+    size_t matrix = 0;
+    if (u.type && strcmp(u.type, "mat2") == 0)
+      matrix = 4;
+    else if (u.type && strcmp(u.type, "mat3") == 0)
+      matrix = 9;
+    else if (u.type && strcmp(u.type, "mat4") == 0)
+      matrix = 16;
+    if (matrix ? !sameFloats(static_cast<const float *>(u.value.pointer), static_cast<const float *>(v.value.pointer),
+                             matrix)
+               : memcmp(u.value.bytes, v.value.bytes, sizeof u.value.bytes) != 0)
+      return false;
+  }
+  return true;
+}
+
+// Whether two layers draw the same pixels: the same tree of the same kinds of objects, with
+// equal transforms, meshes, shaders and texts. A field that draws itself anew without a change
+// gives such a layer; it damages nothing. Cameras and lights compare by pointer only.
+bool drawsTheSame(ZelSceneObject a, ZelSceneObject b) {
+  if (a == b)
+    return true;
+  if (!a || !b)
+    return false;
+  const ZelSceneObjectSubType type = ZelSceneObject_getType(a);
+  if (type != ZelSceneObject_getType(b))
+    return false;
+  switch (type) {
+  case ZelSceneObjectSubType_Empty:
+  case ZelSceneObjectSubType_Group:
+  case ZelSceneObjectSubType_Mesh:
+  case ZelSceneObjectSubType_Text:
+    break;
+  default:
+    return false;
+  }
+  float matrixA[16], matrixB[16];
+  ZelTransform_getMatrix(ZelSceneObject_getTransform(a), matrixA);
+  ZelTransform_getMatrix(ZelSceneObject_getTransform(b), matrixB);
+  if (memcmp(matrixA, matrixB, sizeof matrixA) != 0 || ZelSceneObject_getId(a) != ZelSceneObject_getId(b) ||
+      !sameBytes(ZelSceneObject_getName(a), ZelSceneObject_getName(b)) ||
+      ZelSceneObject_isRealSize(a) != ZelSceneObject_isRealSize(b) ||
+      ZelSceneObject_shouldPreservePhysicalSize(a) != ZelSceneObject_shouldPreservePhysicalSize(b) ||
+      ZelSceneObject_getBlendMode(a) != ZelSceneObject_getBlendMode(b) ||
+      !sameMesh(ZelSceneObject_getMesh(a), ZelSceneObject_getMesh(b)) ||
+      !sameShader(ZelSceneObject_getShader(a), ZelSceneObject_getShader(b)))
+    return false;
+  if (type == ZelSceneObjectSubType_Text) {
+    const float wrapA = ZelSceneObject_getTextWrapWidth(a), wrapB = ZelSceneObject_getTextWrapWidth(b);
+    if (!sameBytes(ZelSceneObject_getText(a), ZelSceneObject_getText(b)) ||
+        !sameFont(ZelSceneObject_getTextFont(a), ZelSceneObject_getTextFont(b)) ||
+        ZelSceneObject_shouldTextScaleWithScene(a) != ZelSceneObject_shouldTextScaleWithScene(b) ||
+        memcmp(&wrapA, &wrapB, sizeof wrapA) != 0)
+      return false;
+  }
+  ZelList_ZelSceneObject childrenA = ZelSceneObject_getChildObjects(a);
+  ZelList_ZelSceneObject childrenB = ZelSceneObject_getChildObjects(b);
+  const uint64_t count = ZelListGetCount_ZelSceneObject(childrenA);
+  if (count != ZelListGetCount_ZelSceneObject(childrenB))
+    return false;
+  ZelSceneObject *childA = ZelListGetData_ZelSceneObject(childrenA);
+  ZelSceneObject *childB = ZelListGetData_ZelSceneObject(childrenB);
+  for (uint64_t i = 0; i < count; ++i)
+    if (!drawsTheSame(childA[i], childB[i]))
+      return false;
+  return true;
+}
+
 // Column-major 4 x 4 times (x, y, 0, 1).
 void project(const float m[16], double x, double y, double out[4]) {
   for (int i = 0; i < 4; ++i)
@@ -165,7 +294,7 @@ bool findDamage(ZelSceneRenderer r, ZelSceneObject drawn, ZelSceneObject next, Z
   for (uint64_t i = 0; i < std::max(drawnCount, nextCount); ++i) {
     ZelSceneObject before = i < drawnCount ? drawnChild[i] : nullptr;
     ZelSceneObject after = i < nextCount ? nextChild[i] : nullptr;
-    if (before == after)
+    if (drawsTheSame(before, after))
       continue;
     if ((before && !addLayer(r, before, drawnMatrix, viewProjection, &box)) ||
         (after && !addLayer(r, after, nextMatrix, viewProjection, &box)))

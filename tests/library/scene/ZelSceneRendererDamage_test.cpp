@@ -59,7 +59,8 @@ public:
 
   // The root of the state (a new reference the caller releases).
   ZelLayer root(const WindowState &state) {
-    const bool resized = state.width != m_drawn.width || state.height != m_drawn.height;
+    const bool resized = m_renew || state.width != m_drawn.width || state.height != m_drawn.height;
+    m_renew = false;
     for (int i = 0; i < 3; ++i)
       if (resized || !m_layers[i] || !(state.fields[i] == m_drawn.fields[i]))
         replace(i, field(state, i));
@@ -77,6 +78,10 @@ public:
   }
 
   ZelLayer layer(int index) const { return m_layers[index]; }
+
+  // The next root has every widget draw itself anew, changed or not (as a key reaching all
+  // fields makes them do).
+  void renew() { m_renew = true; }
 
 private:
   static ZelLayer field(const WindowState &state, int i) {
@@ -109,6 +114,7 @@ private:
 
   ZelLayer m_layers[5] = {};
   WindowState m_drawn;
+  bool m_renew = false;
 };
 
 // One retained renderer drawing either way.
@@ -280,6 +286,45 @@ TEST(PartialFrames, AOneFieldChangeRedrawsWithinThatFieldAndItsMargin) {
   EXPECT_LE(redrawn.x + redrawn.width, right);
   EXPECT_GE(redrawn.y, bottom);
   EXPECT_LE(redrawn.y + redrawn.height, top);
+  EXPECT_LT(redrawn.height, 768 / 4);
+}
+
+TEST(PartialFrames, WidgetsThatDrawThemselvesAnewUnchangedDamageNothing) {
+  WindowState state;
+  Widgets widgets;
+  Renderer partial(true), whole(false);
+  ZelSceneRenderer_regenerateProjectionMatrix(partial, state.width, state.height);
+  ZelSceneRenderer_regenerateProjectionMatrix(whole, state.width, state.height);
+  auto draw = [&](std::vector<unsigned char> *bytes) {
+    ZelLayer root = widgets.root(state);
+    ZelSceneRenderer_setRootSceneObject(partial, root);
+    ZelSceneRenderer_setRootSceneObject(whole, root);
+    ZelRelease(root);
+    ZelIoSurfacePoolEntry a =
+        ZelSceneRenderer_renderToIOSurface(partial, ZelImageColorDepth_8, ZelMultisample_4, false);
+    ZelIoSurfacePoolEntry b = ZelSceneRenderer_renderToIOSurface(whole, ZelImageColorDepth_8, ZelMultisample_4, false);
+    EXPECT_TRUE(a && b);
+    *bytes = bytesOf(a);
+    EXPECT_TRUE(*bytes == bytesOf(b));
+    ZelIoSurfacePool_disuse(b, false);
+    ZelIoSurfacePool_disuse(a, false);
+    return ZelSceneRenderer_getLastRedrawnRectangle(partial);
+  };
+  std::vector<unsigned char> first, renewed, typed;
+  draw(&first);
+  const ZelLayer before = widgets.layer(0);
+  widgets.renew();
+  const ZelSceneRendererRectangle none = draw(&renewed);
+  EXPECT_NE(widgets.layer(0), before); // new layers, the same drawing
+  EXPECT_EQ(static_cast<long>(none.width) * none.height, 0);
+  EXPECT_TRUE(renewed == first);
+
+  // A key in the second field, every widget drawn anew: only that field is redrawn.
+  state.fields[1].text = "k";
+  state.fields[1].cursor = state.fields[1].selectStart = state.fields[1].selectEnd = 1;
+  widgets.renew();
+  const ZelSceneRendererRectangle redrawn = draw(&typed);
+  EXPECT_GT(redrawn.width, 0);
   EXPECT_LT(redrawn.height, 768 / 4);
 }
 
