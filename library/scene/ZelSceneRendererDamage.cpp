@@ -4,9 +4,10 @@
 // Why the pixels are the same as a whole frame's: a frame is the clear and then every item in
 // order, and each pixel depends only on the fragments that land on it. Two roots that differ
 // only in some top-level layers (compared by pointer, as values don't change once made, or by
-// what they draw, for a layer made anew without a change) give the same pixels wherever neither the old nor the new
-// version of a changed layer reaches. Inside the damaged rectangle the render clears and draws every item, scissored,
-// exactly as a whole frame does; outside it the kept pixels are already the new frame's.
+// what they draw, for a layer made anew without a change) give the same pixels wherever
+// neither the old nor the new version of a changed layer reaches. Inside the damaged
+// rectangle the render clears and draws every item, scissored, exactly as a whole frame does;
+// outside it the kept pixels are already the new frame's.
 #include <GL/gl.h>
 
 #include <algorithm>
