@@ -12,7 +12,7 @@ pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswsc
 find_library(HTTP_PARSER_LIBRARY http_parser REQUIRED)
 add_library(Zel::http_parser UNKNOWN IMPORTED)
 set_target_properties(Zel::http_parser PROPERTIES IMPORTED_LOCATION ${HTTP_PARSER_LIBRARY})
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Test)
 
 foreach(pair "json_c;JSONC" "curl;CURL" "uuid;UUID" "icu;ICU" "zmq;ZMQ" "egl;EGL" "opengl;OPENGL"
              "xrandr;XRANDR" "xkb;XKB" "ffmpeg;FFMPEG")

@@ -78,6 +78,10 @@ MouseStatus &status() {
 }
 
 void statusSeesEvent(const ZelGuiMouseEvent &event) {
+  // The status follows the pointer and its buttons; a pen's pressure steps come with mouse
+  // events of their own.
+  if (event.type == ZelGuiMouseEvent::Type::Pressure)
+    return;
   ZelGuiRect primary = ZelGuiWindow::primaryScreenGeometry();
   MouseStatus &s = status();
   std::lock_guard<std::mutex> hold(s.lock);

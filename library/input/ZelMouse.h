@@ -128,11 +128,13 @@ void ZelMouse_startListeningForScrolls(ZelMouse mouse, ZelMousePositionTrigger s
                                        ZelModifierKey modifierKey);
 void ZelMouse_startListeningForDeltas(ZelMouse mouse, ZelMousePositionTrigger movedBy, ZelWindowReference window,
                                       ZelModifierKey modifierKey);
-// No pressure reaches a Linux application: the listener is kept and never fires.
+// Pen-tablet pressure, 0 to 1, for every tablet event while the button is held at it (a pen's
+// tip is the left button; any: always), on the main thread. Linux gives no pressure stages, so
+// the stage term of the pressure is 0.
 void ZelMouse_startListeningForPressureChanges(ZelMouse mouse, ZelMouseRealTrigger pressureChanged,
                                                ZelMouseButton button, ZelModifierKey modifierKey);
-// Hands the four triggers to the window's content view (pinches and swipes; touch lists have
-// no Linux source).
+// Hands the four triggers to the window's content view: the touches of touchpads and
+// touchscreens, pinches and swipes.
 void ZelMouse_startListeningForTouches(ZelMouse mouse, ZelMouseTouchesTrigger touchesMoved, ZelMouseRealTrigger zoomed,
                                        ZelMouseSwipedTrigger swipedLeft, ZelMouseSwipedTrigger swipedRight,
                                        ZelWindowReference window);
