@@ -8,6 +8,7 @@ pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(OPENGL REQUIRED IMPORTED_TARGET opengl)
 pkg_check_modules(XRANDR REQUIRED IMPORTED_TARGET xrandr)
 pkg_check_modules(XKB REQUIRED IMPORTED_TARGET xkbcommon-x11)
+pkg_check_modules(XFIXES REQUIRED IMPORTED_TARGET xfixes)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
 find_library(HTTP_PARSER_LIBRARY http_parser REQUIRED)
 add_library(Zel::http_parser UNKNOWN IMPORTED)
@@ -15,7 +16,7 @@ set_target_properties(Zel::http_parser PROPERTIES IMPORTED_LOCATION ${HTTP_PARSE
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Test)
 
 foreach(pair "json_c;JSONC" "curl;CURL" "uuid;UUID" "icu;ICU" "zmq;ZMQ" "egl;EGL" "opengl;OPENGL"
-             "xrandr;XRANDR" "xkb;XKB" "ffmpeg;FFMPEG")
+             "xrandr;XRANDR" "xkb;XKB" "xfixes;XFIXES" "ffmpeg;FFMPEG")
   list(GET pair 0 alias)
   list(GET pair 1 prefix)
   add_library(Zel::${alias} INTERFACE IMPORTED)

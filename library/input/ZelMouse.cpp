@@ -4,6 +4,7 @@
 #include "ZelDispatch.h"
 #include "ZelGraphicsWindow.h"
 #include "ZelGuard.h"
+#include "ZelGuiCursorWatch.h"
 #include "ZelGuiMouse.h"
 #include "ZelHeap.h"
 #include "ZelLog.h"
@@ -132,7 +133,7 @@ extern "C" ZelPoint2d ZelMouse_convertDeltaToZelCoordinates(ZelWindowReference w
 }
 
 extern "C" bool ZelMouse_isResizing(void) {
-  return false;
+  return ZelGuiCursorWatch_isShowingForeignCursor();
 }
 
 extern "C" void ZelMouse_GetScreenDimensions(int64_t *width, int64_t *height) {

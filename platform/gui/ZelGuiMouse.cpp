@@ -1,5 +1,7 @@
 #include "ZelGuiMouse.h"
 
+#include "ZelGuiCursorWatch.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
@@ -122,6 +124,8 @@ class ZelGuiMouseMonitorPrivate : public QObject {
 public:
   explicit ZelGuiMouseMonitorPrivate(std::function<void(const ZelGuiMouseEvent &)> handler)
       : m_handler(std::move(handler)) {
+    // The resizing test asks it of every listener's presses.
+    ZelGuiCursorWatch_start();
     qApp->installEventFilter(this);
   }
   ~ZelGuiMouseMonitorPrivate() override { qApp->removeEventFilter(this); }
