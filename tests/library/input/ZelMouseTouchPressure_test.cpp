@@ -174,8 +174,8 @@ TEST_F(TouchAndPressure, APressureListenerForAnyButtonTakesEveryPenEvent) {
   QPointF local = content()->mapTo(content()->window(), QPointF(10, 10));
   QPointF global = content()->mapToGlobal(QPointF(10, 10));
   for (double pressure : {0.0, 0.5}) {
-    QTabletEvent event(QEvent::TabletMove, &pen, local, global, pressure, 0, 0, 0, 0, 0, Qt::NoModifier,
-                       Qt::NoButton, Qt::NoButton);
+    QTabletEvent event(QEvent::TabletMove, &pen, local, global, pressure, 0, 0, 0, 0, 0, Qt::NoModifier, Qt::NoButton,
+                       Qt::NoButton);
     QCoreApplication::sendEvent(qwindow(), &event);
   }
   ASSERT_EQ(pressures.size(), 2u);
