@@ -1,13 +1,12 @@
 // The scene renderer's debug checks (debug output on only): the vertex state an item is about
 // to be drawn with, and whether the context's renderer changed between frames.
 
-#include <cinttypes>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "ZelCglPixelFormat.h"
-#include "ZelHeap.h"
 #include "ZelLog.h"
 #include "ZelSceneRendererInternal.h"
 
@@ -103,9 +102,9 @@ void ZelSceneRenderer_checkRenderer(ZelSceneRenderer r, ZelGlContext context) {
   const int id = ZelGlContext_getCurrentRendererId(context);
   if (id == r->glRendererId)
     return;
+  // A malloc'ed text, not a heap value.
   char *name = ZelCglRenderer_getText(id);
-  ZelRetain(name);
   ZEL_LOG("OpenGL context %p's renderer changed to %s", static_cast<void *>(context), name ? name : "");
-  ZelRelease(name);
+  free(name);
   r->glRendererId = id;
 }

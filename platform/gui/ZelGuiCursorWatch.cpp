@@ -53,9 +53,12 @@ void readShownCursor(Display *display) {
   XFree(image);
 }
 
-class CursorFilter : public QAbstractNativeEventFilter {
+// A child of the application object: it goes (and takes itself out of the filters) with it.
+class CursorFilter : public QObject, public QAbstractNativeEventFilter {
 public:
-  CursorFilter(Display *display, int eventBase) : m_display(display), m_eventBase(eventBase) {}
+  CursorFilter(Display *display, int eventBase) : QObject(qApp), m_display(display), m_eventBase(eventBase) {
+    qApp->installNativeEventFilter(this);
+  }
   bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override {
     if (type != "xcb_generic_event_t")
       return false;
@@ -85,9 +88,7 @@ void ZelGuiCursorWatch_start() {
   int major = 0, minor = 0;
   if (!XFixesQueryVersion(display, &major, &minor) || major < 2)
     return;
-  // Lives as long as the process, as the application object's filters do.
-  static CursorFilter filter(display, eventBase);
-  qApp->installNativeEventFilter(&filter);
+  new CursorFilter(display, eventBase);
   XFixesSelectCursorInput(display, DefaultRootWindow(display), XFixesDisplayCursorNotifyMask);
   readShownCursor(display);
   XFlush(display);

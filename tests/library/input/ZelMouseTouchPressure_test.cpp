@@ -77,7 +77,8 @@ TEST_F(TouchAndPressure, TouchpadTouchesReachTheTouchTriggersSortedInDevicePropo
   drain();
 
   // A touchpad 100 x 80 units whose normalised positions run over the content's top-left part.
-  QPointingDevice *touchpad = QTest::createTouchDevice(QInputDevice::DeviceType::TouchPad);
+  std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice(QInputDevice::DeviceType::TouchPad));
+  QPointingDevice *touchpad = device.get();
   QPoint origin = content()->mapToGlobal(QPoint(0, 0));
   QInputDevicePrivate::get(touchpad)->setAvailableVirtualGeometry(QRect(origin, QSize(100, 80)));
   // Fingers at normalised (0.75, 0.5) and (0.25, 0.25) of the device (y down, as the toolkit
@@ -106,7 +107,8 @@ TEST_F(TouchAndPressure, TouchscreenTouchesWithoutDeviceGeometryCoverTheContentA
   ZelRetain(press);
   ZelMouse_startListeningForPresses(press, pressed, nullptr, ZelMouseButton_Any, window.get(), ZelModifierKey_Any);
   drain();
-  QPointingDevice *screen = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
+  std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen));
+  QPointingDevice *screen = device.get();
   QTest::touchEvent(content(), screen).press(0, QPoint(200, 150));
   QTest::touchEvent(content(), screen).release(0, QPoint(200, 150));
   drain();
@@ -125,7 +127,8 @@ TEST_F(TouchAndPressure, StoppingTakesTheTouchTriggersBack) {
   drain();
   ZelMouse_stopListening(mouse);
   drain();
-  QPointingDevice *screen = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
+  std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen));
+  QPointingDevice *screen = device.get();
   QTest::touchEvent(content(), screen).press(0, QPoint(200, 150));
   QTest::touchEvent(content(), screen).release(0, QPoint(200, 150));
   drain();

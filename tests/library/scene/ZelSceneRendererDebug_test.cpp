@@ -87,9 +87,8 @@ TEST_F(RendererDebug, ARendererChangeIsLoggedOnceAndRecorded) {
   renderer->glRendererId = current + 1;
   std::string log = renderLogging(renderer, meshObject(ZelMesh_makeQuad()));
   char *name = ZelCglRenderer_getText(current);
-  ZelRetain(name);
   EXPECT_NE(log.find(std::string("'s renderer changed to ") + name), std::string::npos) << log;
-  ZelRelease(name);
+  free(name);
   EXPECT_EQ(renderer->glRendererId, current);
   log = renderLogging(renderer, nullptr);
   EXPECT_EQ(log.find("renderer changed"), std::string::npos) << log;

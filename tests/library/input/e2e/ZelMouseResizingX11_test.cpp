@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -107,11 +108,16 @@ TEST_F(X11Resizing, TheWindowManagersResizeCursorOverTheFrameCountsAsResizing) {
   ZelGuiRect content = window->gui().contentRect();
   // The frame around the client window (content and menu bar), from the window manager's
   // _NET_FRAME_EXTENTS: left, right, top, bottom.
-  auto extents =
-      ZelTest_runCommand("xprop -id " + std::to_string(window->gui().nativeWindowId()) + " _NET_FRAME_EXTENTS");
   int left = 0, right = 0, top = 0, bottom = 0;
-  ASSERT_TRUE(extents && std::sscanf(extents->c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d", &left, &right,
-                                     &top, &bottom) == 4)
+  std::optional<std::string> extents;
+  ASSERT_TRUE(ZelTest_turnLoopUntil(
+      [&] {
+        extents =
+            ZelTest_runCommand("xprop -id " + std::to_string(window->gui().nativeWindowId()) + " _NET_FRAME_EXTENTS");
+        return extents && std::sscanf(extents->c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d", &left, &right,
+                                      &top, &bottom) == 4;
+      },
+      5))
       << (extents ? *extents : "no xprop");
   ASSERT_GT(bottom, 0) << "openbox put no frame below the window";
   double frameRight = content.x + content.width + right;
