@@ -1,4 +1,5 @@
 #include "ZelIoSurfacePool.h"
+#include "ZelGlPoolCount.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -255,4 +256,8 @@ extern "C" unsigned int ZelIoSurfacePool_getTexture(ZelIoSurfacePoolEntry entry)
 
 extern "C" unsigned int ZelIoSurfacePool_getEntryCount(void) {
   return SurfacePool::instance().count();
+}
+
+extern "C" long ZelIoSurfacePool_countLive(void) {
+  return static_cast<long>(ZelIoSurfacePool_getEntryCount());
 }
