@@ -64,7 +64,8 @@ extern "C" void ZelDiagnostics_log(void) {
   std::vector<SiteCount> sites;
   ZelHeap_forEachLiveSite(
       [](const char *file, unsigned int line, long count, void *context) {
-        static_cast<std::vector<SiteCount> *>(context)->push_back({std::string(file) + ":" + std::to_string(line), count});
+        static_cast<std::vector<SiteCount> *>(context)->push_back(
+            {std::string(file) + ":" + std::to_string(line), count});
       },
       &sites);
   std::sort(sites.begin(), sites.end(), [](const SiteCount &a, const SiteCount &b) { return a.count > b.count; });

@@ -8,12 +8,12 @@ extern "C" {
 #endif
 
 typedef struct ZelDiagnosticsCounts {
-  long heapValues;     // registered and not yet deallocated (ZelHeap_countLive)
-  long textures;       // GL textures the texture pool holds, in use or free; -1 without the pool
-  long buffers;        // GL buffers the buffer pool holds, in use or free; -1 without the pool
-  long surfaces;       // entries of the render-surface pool; -1 without the pool
-  long residentKiB;    // the process's resident memory
-  long anonymousKiB;   // of which anonymous (heap, stacks, driver buffers)
+  long heapValues;   // registered and not yet deallocated (ZelHeap_countLive)
+  long textures;     // GL textures the texture pool holds, in use or free; -1 without the pool
+  long buffers;      // GL buffers the buffer pool holds, in use or free; -1 without the pool
+  long surfaces;     // entries of the render-surface pool; -1 without the pool
+  long residentKiB;  // the process's resident memory
+  long anonymousKiB; // of which anonymous (heap, stacks, driver buffers)
 } ZelDiagnosticsCounts;
 
 ZelDiagnosticsCounts ZelDiagnostics_count(void);

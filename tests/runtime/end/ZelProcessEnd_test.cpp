@@ -67,8 +67,7 @@ TEST(ProcessEnd, EndingDuringAFloodOfLayoutsNeverMeetsWhatExitDestroys) {
     for (int run = 0; run < 3; ++run) {
       SCOPED_TRACE(std::string(c.mode) + " run " + std::to_string(run));
       // Exit status 0, or no output at all.
-      const std::optional<std::string> output =
-          ZelTest_runCommand("'" + selfPath() + "' --flood " + c.mode + " 2>&1");
+      const std::optional<std::string> output = ZelTest_runCommand("'" + selfPath() + "' --flood " + c.mode + " 2>&1");
       ASSERT_TRUE(output.has_value());
       EXPECT_EQ(output->find("Sanitizer"), std::string::npos) << *output;
       EXPECT_EQ(output->find("ends without it") != std::string::npos, c.leftRunning) << *output;
