@@ -775,7 +775,7 @@ void printLive(const char *when, long keys, const std::optional<Live> &live) {
   std::fflush(stdout);
 }
 
-// 10,000 keys typed into the second field (emptied with Ctrl+A, BackSpace every 1,000), a line
+// 10,000 keys typed into the second field (emptied with Ctrl+A, BackSpace every 2,000), a line
 // of counts per 1,000 keys; then 5 s at rest; then the window at the largest size the X server
 // gives and back, and 5 s at rest again. Against the counts after the first frame.
 void TypingMemory(benchmark::State &state) {
@@ -797,9 +797,12 @@ void TypingMemory(benchmark::State &state) {
     std::this_thread::sleep_for(300ms);
     long keys = 0;
     for (int thousand = 1; thousand <= 10; ++thousand) {
+      // A hundred keys a second: a fast typist's pace several times over, which the program
+      // keeps up with. XTest can send a thousand a second, faster than any frame can follow:
+      // the events then queue, each holding its layer, and what the counts show is the queue.
       for (int i = 0; i < 1000; ++i, ++keys) {
         screen.tap(i % 6 == 5 ? XK_space : static_cast<KeySym>(XK_a + (keys * 7) % 26));
-        std::this_thread::sleep_for(1ms);
+        std::this_thread::sleep_for(10ms);
       }
       if (thousand % 2 == 0) {
         screen.key(XK_Control_L, true);
