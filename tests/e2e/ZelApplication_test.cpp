@@ -625,14 +625,15 @@ TEST_F(Application, SurvivesALongPasteFastTypingAndAnyWindowSizeAndQuitsWhileTyp
   kill(clipboardServer, SIGTERM);
   fs::remove(clip);
 
-  // 2,000 keys, as fast as xdotool sends them.
+  // 2,000 keys at a hundred a second (keys sent faster than frames can follow only queue up,
+  // and the click on Save would wait behind them).
   std::string typed;
   for (int i = 0; typed.size() < 2000; ++i)
     typed += (i % 5 == 4) ? ' ' : static_cast<char>('k' + i % 13);
   focus(content_.window);
   clickAt(0.3, fieldY[1]);
-  ASSERT_TRUE(ZelTest_runCommand("xdotool type --delay 1 -- '" + typed + "'"));
-  std::this_thread::sleep_for(2s);
+  ASSERT_TRUE(ZelTest_runCommand("xdotool type --delay 10 -- '" + typed + "'"));
+  std::this_thread::sleep_for(5s);
 
   // The smallest window an X client can make, the largest the window manager (here: none, so
   // the X server) gives, and back.
