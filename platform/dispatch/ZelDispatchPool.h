@@ -1,6 +1,8 @@
 // The worker pool behind every queue: threads created on demand and reused, taking tasks in
 // FIFO order, interactive tasks first.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #include <condition_variable>
 #include <cstdint>
@@ -66,3 +68,5 @@ private:
 };
 
 } // namespace zel::dispatch
+
+#pragma GCC visibility pop
