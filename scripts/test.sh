@@ -4,7 +4,8 @@
 # the address + undefined-behaviour build run all tests (the end-to-end ones, label e2e, in a
 # step of their own under an X server that scripts/e2e.sh starts), the thread-sanitizer build
 # runs the programs of target zel_tsan_tests (runtime core, dispatch, composition and every
-# other threaded test).
+# other threaded test). The default build's install is checked too (scripts/package-check.sh);
+# the Debian package, a build of its own, is built by scripts/package.sh, not here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -40,6 +41,10 @@ if ! bash scripts/format-check.sh; then
 fi
 
 bash scripts/build.sh default
+echo "== packaging"
+if ! bash scripts/package-check.sh build; then
+  status=1
+fi
 run_ctest build -LE e2e
 run_e2e build
 bash scripts/build.sh asan
