@@ -377,6 +377,43 @@ TEST_F(Application, AnEmptyMiddleFieldKeepsItsSeparator) {
   EXPECT_EQ(waitForFile("partial.xml"), "alpha\n\ngamma");
 }
 
+// The Linux desktop's caret and deletion chords edit by word and go to the text's ends, as
+// the bytes saved afterwards show: three cases a save, one in each field.
+TEST_F(Application, CtrlChordsMoveAndDeleteByWordAndGoToTheTextsEnds) {
+  struct Case {
+    const char *keys;  // pressed after typing "one two three", the caret at its end
+    const char *typed; // typed afterwards ("" for nothing)
+    const char *saved;
+  };
+  const Case saves[2][3] = {
+      {
+          {"ctrl+Left", "X", "one two Xthree"},
+          {"ctrl+Home ctrl+Right", "X", "oneX two three"}, // word right stops at the word's end
+          {"ctrl+BackSpace", "", "one two "},
+      },
+      {
+          {"ctrl+Home ctrl+Delete", "", " two three"},
+          {"ctrl+Home", "X", "Xone two three"},
+          {"ctrl+Home ctrl+End", "Y", "one two threeY"},
+      },
+  };
+  for (int s = 0; s < 2; ++s) {
+    for (int field = 0; field < 3; ++field) {
+      const Case &c = saves[s][field];
+      typeIntoField(field, "one two three");
+      key(c.keys);
+      if (*c.typed)
+        type(c.typed);
+    }
+    key("Return");
+    const std::string name = "chords" + std::to_string(s);
+    ASSERT_TRUE(save(name));
+    EXPECT_EQ(waitForFile(name + ".xml"),
+              std::string(saves[s][0].saved) + "\n" + saves[s][1].saved + "\n" + saves[s][2].saved)
+        << program_->log();
+  }
+}
+
 // Asked to end while its Save dialog is open, the program cancels the dialog, lets its window
 // close and exits normally (a frame drawn while the process exited once crashed it).
 TEST_F(Application, EndsNormallyWhenAskedToWhileTheSaveDialogIsOpen) {
