@@ -234,7 +234,8 @@ ZelGraphicsWindow::ZelGraphicsWindow(ZelWindowOpenGlInitCallback init,
   {
     std::lock_guard<std::mutex> hold(m_rectLock);
     m_contentRectWhenWindowed = m_gui->contentRect();
-    m_requestedContent = {0, 0, width, height};
+    // A screen smaller than the window has constrained the new window to itself.
+    m_requestedContent = {0, 0, m_contentRectWhenWindowed.width, m_contentRectWhenWindowed.height};
   }
   m_styleMask = styleWhenMade;
   m_styleMaskWhenWindowed = styleWhenMade;
