@@ -14,6 +14,8 @@
 // *_create returns a new reference the caller releases with *_release. The global queues and
 // the main queue are never freed; retaining and releasing them does nothing.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #ifdef __cplusplus
 #include <functional>
@@ -205,3 +207,5 @@ ZelDispatchTimer *ZelDispatchTimer_create(ZelDispatchQueue *queue, double interv
                                           std::function<void()> handler);
 void ZelDispatchTimer_setCancelHandler(ZelDispatchTimer *timer, std::function<void()> handler);
 #endif
+
+#pragma GCC visibility pop

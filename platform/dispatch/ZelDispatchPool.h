@@ -1,6 +1,8 @@
 // The worker pool behind every queue: threads created on demand and reused, taking tasks in
 // FIFO order, interactive tasks first.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #include <chrono>
 #include <condition_variable>
@@ -73,3 +75,5 @@ private:
 };
 
 } // namespace zel::dispatch
+
+#pragma GCC visibility pop

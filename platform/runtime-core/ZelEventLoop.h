@@ -4,6 +4,8 @@
 // has made its application object and registered its pump) and then the blocks waiting on the
 // main dispatch queue. Both only ever run on the main thread.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #include "ZelDispatch.h"
 
@@ -51,3 +53,5 @@ void ZelEventLoop_clearTerminationHandler(void *context);
 #ifdef __cplusplus
 }
 #endif
+
+#pragma GCC visibility pop

@@ -15,6 +15,8 @@
 // state: ZelCompositionContext_forRuntimeState(state) is keyed by its address, and this state
 // hands that context its telemetry sink and pause flag.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #include <stdbool.h>
 #include <sys/types.h>
@@ -148,3 +150,5 @@ private:
   bool m_compositionContextAbandoned = false;
 };
 #endif
+
+#pragma GCC visibility pop
