@@ -4,7 +4,8 @@
 # the address + undefined-behaviour build run all tests (the end-to-end ones, label e2e, in a
 # step of their own under an X server that scripts/e2e.sh starts), the thread-sanitizer build
 # runs the programs of target zel_tsan_tests (runtime core, dispatch, composition and every
-# other threaded test).
+# other threaded test). Then, in the one clang build (build-fuzz/), the lint (clang-tidy) and
+# the libFuzzer targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -47,6 +48,11 @@ run_ctest build-asan -LE e2e
 run_e2e build-asan
 bash scripts/build.sh tsan zel_tsan_tests
 run_ctest build-tsan -E "_NOT_BUILT$" -LE e2e
+
+echo "== lint"
+if ! bash scripts/lint.sh; then
+  status=1
+fi
 
 echo "== fuzz targets"
 if ! bash scripts/fuzz.sh "${BRISQUEL_FUZZ_SECONDS:-10}"; then

@@ -75,7 +75,7 @@ ZelFileDialogOptions optionsFor(const ZelUiFileDialogRequest &request) {
     json_object *extensions = ZelFileType_getExtensions(request.fileType);
     for (size_t i = 0; extensions && i < json_object_array_length(extensions); ++i)
       if (const char *extension = json_object_get_string(json_object_array_get_idx(extensions, i)))
-        options.extensions.push_back(extension);
+        options.extensions.emplace_back(extension);
   }
   applyDefaultUrl(request, options);
   return options;
