@@ -6,7 +6,6 @@
 #include "ZelScreenCommon.h"
 #include "ZelShaderContext.h"
 #include "ZelUiThemeClasses.h"
-#include "ZelUrlFetch.h"
 #include "ZelWindowRecorder.h"
 
 // The order start-up needs, from first to last. Each module joins at its place when it lands
@@ -18,12 +17,12 @@
 //   4. the five UI theme classes register their JSON factories (the serializable base's own
 //      type name set to "")
 //   5. ZelScreenCommon_init: the screen-change trigger set is built
-//   6. ZelUrlFetch_init: libcurl's global initialisation, before any thread fetches
+//   6. (libcurl is loaded and initialised by the URL fetcher at its first network fetch)
 //   7. ZelRuntimeMain_init: the main thread is recorded
 //   8. ZelShaderContext_init: the semaphore guarding the GL context library's shader map
 static void (*const staticInitializers[])(void) = {
     ZelImageTextCache_preinit, ZelGraphicsLayer_install, ZelWindowRecorder_install, ZelUiThemeClasses_register,
-    ZelScreenCommon_init,      ZelUrlFetch_init,         ZelRuntimeMain_init,       ZelShaderContext_init,
+    ZelScreenCommon_init,      ZelRuntimeMain_init,      ZelShaderContext_init,
 };
 
 extern "C" __attribute__((constructor)) void ZelStartup_runStaticInitializers(void) {

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libjson-c-dev libcurl4-openssl-dev libssl-dev ca-certificates libhttp-parser-dev
   libzmq3-dev cppzmq-dev zlib1g-dev libicu-dev uuid-dev locales-all
-  qt6-base-dev libegl-dev libgl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri
+  qt6-base-dev qt6-base-private-dev libegl-dev libgl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri
   libxrandr-dev libxkbcommon-x11-dev libxtst-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   fontconfig fonts-lato fonts-liberation2 fonts-dejavu-core

@@ -1,6 +1,5 @@
 #include "ZelUrlFetch.h"
 
-#include <curl/curl.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -12,7 +11,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -22,6 +20,7 @@
 #include "ZelLog.h"
 #include "ZelTypeFamily.h"
 #include "ZelUrl.h"
+#include "ZelUrlFetchCurl.h"
 
 ZEL_MODULE_DETAILS(ZelUrlFetch,
                    R"({ "title" : "ZelUrlFetch", )"
@@ -195,8 +194,15 @@ bool isLatin1Html(const char *contentType) {
 }
 
 bool fetchNetwork(const char *url, const ZelUrlFetchLimits &limits, void **data, uint64_t *dataLength) {
-  ZelUrlFetch_init();
-  ZelUniquePtr<CURL, curl_easy_cleanup> curl(curl_easy_init());
+  // libcurl is loaded with the first network fetch.
+  std::string missing;
+  const ZelUrlFetchCurl *api = ZelUrlFetchCurl_get(&missing);
+  if (!api) {
+    ZEL_LOG("Error: cURL couldn't be loaded: %s", missing.c_str());
+    return false;
+  }
+  auto cleanup = [api](CURL *handle) { api->easyCleanup(handle); };
+  std::unique_ptr<CURL, decltype(cleanup)> curl(api->easyInit(), cleanup);
   if (!curl) {
     ZEL_LOG("Error: cURL initialization failed.");
     return false;
@@ -204,36 +210,36 @@ bool fetchNetwork(const char *url, const ZelUrlFetchLimits &limits, void **data,
 
   Accumulator response(limits.maximumLength);
   CURL *c = curl.get();
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_URL, url);
-  curl_easy_setopt(c, CURLOPT_USERAGENT, kUserAgent);
+  api->easySetopt(c, CURLOPT_NOSIGNAL, 1L);
+  api->easySetopt(c, CURLOPT_URL, url);
+  api->easySetopt(c, CURLOPT_USERAGENT, kUserAgent);
   // Only the web protocols: a URL from a port value must not reach any other protocol handler.
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, limits.maximumRedirects);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  api->easySetopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  api->easySetopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  api->easySetopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  api->easySetopt(c, CURLOPT_MAXREDIRS, limits.maximumRedirects);
+  api->easySetopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  api->easySetopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
   // A server that never answers, or stops sending, must not hold the fetching thread forever.
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMilliseconds);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, limits.stallTimeoutSeconds);
+  api->easySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMilliseconds);
+  api->easySetopt(c, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
+  api->easySetopt(c, CURLOPT_LOW_SPEED_TIME, limits.stallTimeoutSeconds);
   // A Content-Length beyond the bound fails before any of the body is read.
-  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE,
-                   static_cast<curl_off_t>(std::min<uint64_t>(limits.maximumLength, INT64_MAX)));
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, writeCallback);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &response);
+  api->easySetopt(c, CURLOPT_MAXFILESIZE_LARGE,
+                  static_cast<curl_off_t>(std::min<uint64_t>(limits.maximumLength, INT64_MAX)));
+  api->easySetopt(c, CURLOPT_WRITEFUNCTION, writeCallback);
+  api->easySetopt(c, CURLOPT_WRITEDATA, &response);
   if (ZelIsDebugEnabled())
     ZEL_LOG("GET %s", url);
 
-  CURLcode result = curl_easy_perform(c);
+  CURLcode result = api->easyPerform(c);
   if (result != CURLE_OK) {
-    ZEL_LOG("Error: cURL request failed: %s (%d)", curl_easy_strerror(result), static_cast<int>(result));
+    ZEL_LOG("Error: cURL request failed: %s (%d)", api->easyStrerror(result), static_cast<int>(result));
     return false;
   }
 
   long status = 0;
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  api->easyGetinfo(c, CURLINFO_RESPONSE_CODE, &status);
   if (status >= 400) {
     ZEL_LOG("Error: The server answered \"%s\" with HTTP status %ld.", url, status);
     return false;
@@ -245,7 +251,7 @@ bool fetchNetwork(const char *url, const ZelUrlFetchLimits &limits, void **data,
     return false;
 
   char *contentType = nullptr;
-  if (curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType) {
+  if (api->easyGetinfo(c, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType) {
     if (ZelIsDebugEnabled())
       ZEL_LOG("Content-Type: %s", contentType);
     if (isLatin1Html(contentType))
@@ -255,11 +261,6 @@ bool fetchNetwork(const char *url, const ZelUrlFetchLimits &limits, void **data,
 }
 
 } // namespace
-
-void ZelUrlFetch_init(void) {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_ALL); });
-}
 
 bool ZelUrlFetch_fetchWithLimits(const char *url, const ZelUrlFetchLimits &limits, void **data, uint64_t *dataLength) {
   if (!url || !*url || !data || !dataLength)

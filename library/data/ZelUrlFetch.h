@@ -12,15 +12,12 @@ extern "C" {
 // The module's metadata, a JSON text.
 extern const char *const ZelUrlFetch__moduleDetails;
 
-// Initialises libcurl for the process, once; later calls do nothing. Called from the
-// program's ordered start-up, before any thread fetches; safe to call from several threads.
-void ZelUrlFetch_init(void);
-
 // Reads the content of url into a new malloc'ed buffer that the caller owns and frees.
 // data: URLs are decoded (Base64 when the header ends ";base64"), local paths and file: URLs
 // are read whole, http and https URLs are fetched (connect and stall time-outs, a capped
 // number of redirects, TLS verification on; a 4xx or 5xx status is a failure). HTML declared
-// as ISO Latin 1, or with no charset, is converted to UTF-8.
+// as ISO Latin 1, or with no charset, is converted to UTF-8. libcurl is loaded and initialised
+// at the first http(s) fetch (ZelUrlFetchCurl); when it can't be, such fetches fail (logged).
 // Content longer than 2^32 - 1 bytes is refused (logged), as is content that finds no memory.
 // On true, *data holds the bytes followed by one zero byte that *dataLength does not count.
 // On false (logged, except for a null or empty URL and a data: URL without a comma) the

@@ -92,11 +92,13 @@ ZelSceneObject fold(ZelList_ZelSceneObject objects, float quality, const char *l
   const uint64_t count = ZelListGetCount_ZelSceneObject(objects);
   if (count == 0)
     return nullptr;
+  // One object is its own union and intersection: it comes back as it is, with no reference
+  // taken, before the list is held (releasing the guard could free a list nobody else holds).
+  if (count == 1)
+    return ZelListGetValue_ZelSceneObject(objects, 0);
   // The list keeps its objects alive while other threads convert them.
   ZelRetainGuard holdList(objects);
   std::vector<csgjs_model> models = convertAll(objects, label);
-  if (count == 1)
-    return ZelSceneObject_makeFromCsgjsModel(csgjs_modelFromPolygons(csgjs_modelToPolygons(models[0])));
   csgjs_model result = std::move(models[0]);
   for (uint64_t i = 1; i < count; ++i)
     result = combine(result, models[i], epsilon);

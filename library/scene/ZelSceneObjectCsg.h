@@ -18,8 +18,8 @@ extern "C" {
 #endif
 
 // A new mesh object (no references taken) holding the union of every object of the list;
-// null for a null or empty list. A list of one gives a new mesh object of that object's solid,
-// never the object itself, so that changing the result never changes the input.
+// null for a null or empty list. A list of one gives its single element itself (not a copy,
+// and no reference taken: a caller that keeps it retains it, as for any other result).
 ZelSceneObject ZelSceneObject_union(ZelList_ZelSceneObject objects, float quality);
 
 // As ZelSceneObject_union, with the intersection of all.

@@ -24,6 +24,10 @@ void ZelSceneRenderer_prepareText(ZelSceneRenderer r, ZelSceneObject object, Zel
   }
   ZelImage image =
       ZelImage_makeText(ZelSceneObject_getText(object), font, nullptr, s, verticalScale, rotation, wrapWidth);
+  if (!image) { // nothing to draw, so nothing to place: no second layout of the text
+    ZelShader_setUniform_ZelImage(shader, "texture", nullptr);
+    return;
+  }
   const ZelPoint2d offset = ZelSceneText_getAnchorOffset(
       object, verticalScale, rotation, wrapWidth, static_cast<int32_t>(r->viewportWidth), static_cast<int32_t>(s));
   modelviewMatrix[12] += offset.x;

@@ -294,7 +294,7 @@ ZelRectangle *ZelImageTextData_getRectsForHighlight(ZelImageTextData textData, u
                                                     uint32_t *count) {
   if (count)
     *count = 0;
-  if (!textData || !textData->lineCharacterCounts || textData->lineCount == 0 || length == 0)
+  if (!textData || !textData->lineCharacterCounts || textData->lineCount == 0)
     return nullptr;
   // Unlike the caret query the callers clamp start before asking; clamp it here as well, so
   // that the advances are never read past the text.
@@ -324,7 +324,8 @@ ZelRectangle *ZelImageTextData_getRectsForHighlight(ZelImageTextData textData, u
       break;
     p = ZelImageTextData_getPositionForLineIndex(textData, line);
   }
-  auto *result = static_cast<ZelRectangle *>(malloc(rects.size() * sizeof(ZelRectangle)));
+  // An empty run still gives an array (of no rectangles) that the caller frees.
+  auto *result = static_cast<ZelRectangle *>(malloc(std::max<size_t>(rects.size(), 1) * sizeof(ZelRectangle)));
   if (!result)
     return nullptr;
   std::copy(rects.begin(), rects.end(), result);

@@ -92,7 +92,8 @@ uint32_t ZelImageTextData_getCharIndexForLine(ZelImageTextData textData, uint32_
 
 // One rectangle per line that the run of length units from start touches, each at least
 // 0.01 wide and lineHeight high. start is clamped to the text's length. A new malloc'ed array
-// of *count rectangles that the caller frees; null with *count 0 for an empty run.
+// of *count rectangles that the caller frees; an empty run (length 0) gives an empty array
+// with *count 0, still to be freed. A null or line-less layout gives null with *count 0.
 ZelRectangle *ZelImageTextData_getRectsForHighlight(ZelImageTextData textData, uint32_t start, uint32_t length,
                                                     uint32_t *count);
 

@@ -16,6 +16,7 @@
 #include "ZelDispatch.h"
 #include "ZelHeap.h"
 #include "ZelImageColorDepth.h"
+#include "ZelImageSize.h"
 #include "ZelImageText.h"
 #include "ZelLog.h"
 #include "ZelReal.h"
@@ -68,7 +69,9 @@ private:
 using Key = std::pair<std::string, ZelFontClass>;
 
 struct Entry {
-  ZelImage image; // one reference, the cache's
+  // One reference, the cache's; null for a text too large for any texture, kept like an image
+  // so that asking again within the second does not lay the whole text out again.
+  ZelImage image;
   std::vector<ZelPoint2d> corners;
   double lastUsed;
 };
@@ -132,9 +135,10 @@ void copyCorners(const std::vector<ZelPoint2d> &from, ZelPoint2d *to) {
     std::copy(from.begin(), from.end(), to);
 }
 
-// Lays out and draws the text; a new image (no reference yet) and its corners, or null.
+// Lays out and draws the text; a new image (no reference yet) and its corners, or null
+// (*tooLarge set when no texture can hold it).
 ZelImage drawText(ZelText text, const ZelFont &font, float s, float v, float r, float wrapWidth,
-                  std::vector<ZelPoint2d> &corners) {
+                  std::vector<ZelPoint2d> &corners, bool *tooLarge) {
   ZelImageTextData record = ZelImageTextData_make();
   if (!record)
     return nullptr;
@@ -146,6 +150,15 @@ ZelImage drawText(ZelText text, const ZelFont &font, float s, float v, float r, 
 
   const auto width = static_cast<unsigned int>(record->width);
   const auto height = static_cast<unsigned int>(record->height);
+  // A text no texture can hold is not drawn: no image, and no bitmap made for nothing.
+  const unsigned long largest = ZelImageSize_getMaximum();
+  if (width > largest || height > largest) {
+    ZEL_LOG("A text of %u characters would need an image of %u×%u pixels, larger than the largest texture (%lu pixels "
+            "a side); it is not drawn",
+            record->characterCount, width, height, largest);
+    *tooLarge = true;
+    return nullptr;
+  }
   void *pixels = calloc(static_cast<size_t>(width) * height, 4);
   if (!pixels) {
     ZEL_LOG("No memory for a text image of %u x %u pixels", width, height);
@@ -178,6 +191,7 @@ ZelImage drawText(ZelText text, const ZelFont &font, float s, float v, float r, 
   layout->draw(pixels, static_cast<int>(width), static_cast<int>(height), static_cast<int>(width) * 4, ctm, origins,
                color);
 
+  // With no image made, the pixels are still ours.
   ZelImage image = ZelImage_makeFromBuffer(pixels, glRgba, width, height, ZelImageColorDepth_8, free);
   if (!image)
     free(pixels);
@@ -282,18 +296,26 @@ ZelImage ZelImage_makeText(ZelText text, ZelFont font, ZelPoint2d *corners, floa
 
   c->lock();
   if (auto found = c->entries.find(key); found != c->entries.end()) {
-    copyCorners(found->second.corners, corners);
     found->second.lastUsed = now();
     ZelImage image = found->second.image;
+    if (image)
+      copyCorners(found->second.corners, corners);
     c->unlock();
     return image;
   }
   c->unlock();
 
   std::vector<ZelPoint2d> madeCorners;
-  ZelImage made = drawText(text, font, backingScaleFactor, verticalScale, rotation, wrapWidth, madeCorners);
-  if (!made)
+  bool tooLarge = false;
+  ZelImage made = drawText(text, font, backingScaleFactor, verticalScale, rotation, wrapWidth, madeCorners, &tooLarge);
+  if (!made) {
+    if (tooLarge) {
+      c->lock();
+      c->entries.try_emplace(key, Entry{nullptr, {}, now()});
+      c->unlock();
+    }
     return nullptr;
+  }
 
   c->lock();
   ZelImage result;

@@ -32,6 +32,9 @@ extern "C" {
 // the text within the image in pixels, in the order (x, y), (x + w, y), (x + w, y + h),
 // (x, y + h) of the text's box. Null, with corners untouched, for a null, empty or malformed
 // text, a point size or vertical scale below 1e-5, or (logged) a NaN among the key's numbers.
+// Null too, logged with the size it would need, for a text wider or taller than the largest
+// texture; the cache remembers that answer like an image, so the text is not laid out again
+// while it is asked for.
 ZelImage ZelImage_makeText(ZelText text, ZelFont font, ZelPoint2d *corners, float backingScaleFactor,
                            float verticalScale, float rotation, float wrapWidth);
 

@@ -8,6 +8,7 @@
 #include "ZelLog.h"
 #include "ZelModifierKey.h"
 #include "ZelTextEditClipboard.h"
+#include "ZelTextEditKeys.h"
 #include "ZelTextEditText.h"
 
 namespace {
@@ -161,7 +162,7 @@ int32_t wordNext(const Text &text, const State &s) {
 // The end of the cursor's line, before its final LF.
 int32_t lineEnd(const Text &text, const StbFindState &f) {
   int32_t end = f.firstChar + f.length;
-  if (f.length > 0 && text.charAt(end - 1) == 10)
+  if (f.length > 0 && text.charAt(end - 1) == ZelTextEditCode_LineFeed)
     --end;
   return end;
 }
@@ -349,11 +350,11 @@ void deleteToLineEnd(Text &text, State &s) {
 
 void insertTyped(Text &text, State &s, uint64_t key) {
   uint64_t c = key & 0xffff;
-  if (c == 13) {
+  if (c == ZelTextEditCode_Return) {
     if (static_cast<uint32_t>(stb_textedit_linecount(text.text())) >= static_cast<uint32_t>(s.lineCount))
       return;
-    c = 10;
-  } else if (c < 32 && c != 9) {
+    c = ZelTextEditCode_LineFeed;
+  } else if (c < ZelTextEditCode_FirstPrintable && c != ZelTextEditCode_Tab) {
     return;
   }
   deleteSelection(text, s);
@@ -364,131 +365,226 @@ constexpr uint64_t key(uint32_t codePoint, uint32_t modifiers) {
   return static_cast<uint64_t>(modifiers) << 32 | codePoint;
 }
 
+constexpr uint32_t None = ZelModifierKey_None;
 constexpr uint32_t Shift = ZelModifierKey_Shift;
 constexpr uint32_t Control = ZelModifierKey_Control;
 constexpr uint32_t Option = ZelModifierKey_Option;
 constexpr uint32_t Command = ZelModifierKey_Command;
 
+// --- The key table's actions ---
+//
+// Each takes the modifiers held, which only the vertical moves read (Shift extends).
+
+using Action = void (*)(Text &text, State &s, uint32_t modifiers);
+
+void lineStartAction(Text &text, State &s, uint32_t) {
+  lineStart(text, s);
+}
+
+void lineEndAction(Text &text, State &s, uint32_t) {
+  lineEndMove(text, s);
+}
+
+void deleteBackwardAction(Text &text, State &s, uint32_t) {
+  deleteBackward(text, s);
+}
+
+void left(Text &, State &s, uint32_t) {
+  if (hasSelection(s))
+    moveToFirst(s);
+  else if (s.cursor > 0)
+    --s.cursor;
+  s.hasPreferredX = false;
+}
+
+void right(Text &text, State &s, uint32_t) {
+  if (hasSelection(s))
+    moveToLast(text, s);
+  else
+    ++s.cursor;
+  clamp(text, s);
+  s.hasPreferredX = false;
+}
+
+void up(Text &text, State &s, uint32_t modifiers) {
+  vertical(text, s, false, modifiers & Shift);
+}
+
+void down(Text &text, State &s, uint32_t modifiers) {
+  vertical(text, s, true, modifiers & Shift);
+}
+
+void deleteForwardAction(Text &text, State &s, uint32_t) {
+  deleteForward(text, s);
+}
+
+void selectToLineStartAction(Text &text, State &s, uint32_t) {
+  selectToLineStart(text, s);
+}
+
+void selectToLineEndAction(Text &text, State &s, uint32_t) {
+  selectToLineEnd(text, s);
+}
+
+void extendLeft(Text &text, State &s, uint32_t) {
+  clamp(text, s);
+  prepSelectionAtCursor(s);
+  if (s.selectEnd > 0)
+    --s.selectEnd;
+  s.cursor = s.selectEnd;
+  s.hasPreferredX = false;
+}
+
+void extendRight(Text &text, State &s, uint32_t) {
+  prepSelectionAtCursor(s);
+  ++s.selectEnd;
+  clamp(text, s);
+  s.cursor = s.selectEnd;
+  s.hasPreferredX = false;
+}
+
+void textStartAction(Text &, State &s, uint32_t) {
+  textStart(s);
+}
+
+void textEndAction(Text &text, State &s, uint32_t) {
+  textEnd(text, s);
+}
+
+void selectToTextStartAction(Text &, State &s, uint32_t) {
+  selectToTextStart(s);
+}
+
+void selectToTextEndAction(Text &text, State &s, uint32_t) {
+  selectToTextEnd(text, s);
+}
+
+void deleteWordBackwardAction(Text &text, State &s, uint32_t) {
+  deleteWordBackward(text, s);
+}
+
+void wordLeft(Text &text, State &s, uint32_t) {
+  if (hasSelection(s))
+    moveToFirst(s);
+  else
+    s.cursor = wordPrevious(text, s), clamp(text, s);
+}
+
+void wordRight(Text &text, State &s, uint32_t) {
+  if (hasSelection(s))
+    moveToLast(text, s);
+  else
+    s.cursor = wordNext(text, s), clamp(text, s);
+}
+
+void deleteWordForwardAction(Text &text, State &s, uint32_t) {
+  deleteWordForward(text, s);
+}
+
+void selectWordLeft(Text &text, State &s, uint32_t) {
+  if (!hasSelection(s))
+    prepSelectionAtCursor(s);
+  s.cursor = s.selectEnd = wordPrevious(text, s);
+  clamp(text, s);
+}
+
+void selectWordRight(Text &text, State &s, uint32_t) {
+  if (!hasSelection(s))
+    prepSelectionAtCursor(s);
+  s.cursor = s.selectEnd = wordNext(text, s);
+  clamp(text, s);
+}
+
+void selectAll(Text &text, State &s, uint32_t) {
+  clamp(text, s);
+  s.selectStart = s.cursor = text.length();
+  s.selectEnd = 0;
+  s.hasPreferredX = false;
+}
+
+void deleteToLineStartAction(Text &text, State &s, uint32_t) {
+  deleteToLineStart(text, s);
+}
+
+void deleteToLineEndAction(Text &text, State &s, uint32_t) {
+  deleteToLineEnd(text, s);
+}
+
+void redo(Text &text, State &s, uint32_t) {
+  ZelTextEditUndo_redo(s.undoState, text, s.cursor);
+  s.hasPreferredX = false;
+}
+
+void undo(Text &text, State &s, uint32_t) {
+  ZelTextEditUndo_undo(s.undoState, text, s.cursor);
+  s.hasPreferredX = false;
+}
+
+// --- The key table ---
+
+// The exact modifier set a row takes, or either of two ("none or Shift").
+struct Modifiers {
+  uint32_t set;
+  bool orShift = false;
+
+  constexpr bool match(uint32_t held) const { return held == set || (orShift && held == (set | Shift)); }
+};
+constexpr Modifiers NoneOrShift{None, true};
+
+struct KeyRow {
+  Modifiers modifiers;
+  uint32_t code;
+  Action action;
+};
+
+// Row for row as the engine's key table lists the keys; every other key is inserted.
+constexpr KeyRow keyTable[] = {
+    {{None}, ZelTextEditCode_Home, lineStartAction},
+    {{None}, ZelTextEditCode_End, lineEndAction},
+    {NoneOrShift, ZelTextEditCode_Backspace, deleteBackwardAction},
+    {{None}, ZelTextEditCode_LeftArrow, left},
+    {{None}, ZelTextEditCode_RightArrow, right},
+    {NoneOrShift, ZelTextEditCode_UpArrow, up},
+    {NoneOrShift, ZelTextEditCode_DownArrow, down},
+    {NoneOrShift, ZelTextEditCode_ForwardDelete, deleteForwardAction},
+    {{Shift}, ZelTextEditCode_Home, selectToLineStartAction},
+    {{Shift}, ZelTextEditCode_End, selectToLineEndAction},
+    {{Shift}, ZelTextEditCode_LeftArrow, extendLeft},
+    {{Shift}, ZelTextEditCode_RightArrow, extendRight},
+    {{Control}, ZelTextEditCode_ControlA, textStartAction},
+    {{Control}, ZelTextEditCode_ControlE, textEndAction},
+    {{Control | Shift}, ZelTextEditCode_ControlA, selectToTextStartAction},
+    {{Control | Shift}, ZelTextEditCode_ControlE, selectToTextEndAction},
+    {{Option}, ZelTextEditCode_Backspace, deleteWordBackwardAction},
+    {{Option}, ZelTextEditCode_LeftArrow, wordLeft},
+    {{Option}, ZelTextEditCode_RightArrow, wordRight},
+    {{Option}, ZelTextEditCode_ForwardDelete, deleteWordForwardAction},
+    {{Option | Shift}, ZelTextEditCode_LeftArrow, selectWordLeft},
+    {{Option | Shift}, ZelTextEditCode_RightArrow, selectWordRight},
+    {{Command}, ZelTextEditCode_CommandA, selectAll},
+    {{Command}, ZelTextEditCode_Backspace, deleteToLineStartAction},
+    {{Command}, ZelTextEditCode_CommandY, redo},
+    {{Command}, ZelTextEditCode_CommandZ, undo},
+    {{Command}, ZelTextEditCode_LeftArrow, lineStartAction},
+    {{Command}, ZelTextEditCode_RightArrow, lineEndAction},
+    {{Command}, ZelTextEditCode_UpArrow, textStartAction},
+    {{Command}, ZelTextEditCode_DownArrow, textEndAction},
+    {{Command}, ZelTextEditCode_ForwardDelete, deleteToLineEndAction},
+    {{Command | Shift}, ZelTextEditCode_CommandZ, redo},
+    {{Command | Shift}, ZelTextEditCode_LeftArrow, selectToLineStartAction},
+    {{Command | Shift}, ZelTextEditCode_RightArrow, selectToLineEndAction},
+    {{Command | Shift}, ZelTextEditCode_UpArrow, selectToTextStartAction},
+    {{Command | Shift}, ZelTextEditCode_DownArrow, selectToTextEndAction},
+};
+
+// Keys are matched on the whole key value: the modifier set and all 32 bits of the code point.
 void handleKey(Text &text, State &s, uint64_t k) {
-  switch (k) {
-  case key(1, 0):
-  case key(28, Command):
-    return lineStart(text, s);
-  case key(4, 0):
-  case key(29, Command):
-    return lineEndMove(text, s);
-  case key(8, 0):
-  case key(8, Shift):
-    return deleteBackward(text, s);
-  case key(28, 0):
-    if (hasSelection(s))
-      moveToFirst(s);
-    else if (s.cursor > 0)
-      --s.cursor;
-    s.hasPreferredX = false;
-    return;
-  case key(29, 0):
-    if (hasSelection(s))
-      moveToLast(text, s);
-    else
-      ++s.cursor;
-    clamp(text, s);
-    s.hasPreferredX = false;
-    return;
-  case key(30, 0):
-    return vertical(text, s, false, false);
-  case key(30, Shift):
-    return vertical(text, s, false, true);
-  case key(31, 0):
-    return vertical(text, s, true, false);
-  case key(31, Shift):
-    return vertical(text, s, true, true);
-  case key(127, 0):
-  case key(127, Shift):
-    return deleteForward(text, s);
-  case key(1, Shift):
-  case key(28, Command | Shift):
-    return selectToLineStart(text, s);
-  case key(4, Shift):
-  case key(29, Command | Shift):
-    return selectToLineEnd(text, s);
-  case key(28, Shift):
-    clamp(text, s);
-    prepSelectionAtCursor(s);
-    if (s.selectEnd > 0)
-      --s.selectEnd;
-    s.cursor = s.selectEnd;
-    s.hasPreferredX = false;
-    return;
-  case key(29, Shift):
-    prepSelectionAtCursor(s);
-    ++s.selectEnd;
-    clamp(text, s);
-    s.cursor = s.selectEnd;
-    s.hasPreferredX = false;
-    return;
-  case key(65, Control):
-  case key(30, Command):
-    return textStart(s);
-  case key(69, Control):
-  case key(31, Command):
-    return textEnd(text, s);
-  case key(65, Control | Shift):
-  case key(30, Command | Shift):
-    return selectToTextStart(s);
-  case key(69, Control | Shift):
-  case key(31, Command | Shift):
-    return selectToTextEnd(text, s);
-  case key(8, Option):
-    return deleteWordBackward(text, s);
-  case key(28, Option):
-    if (hasSelection(s))
-      moveToFirst(s);
-    else
-      s.cursor = wordPrevious(text, s), clamp(text, s);
-    return;
-  case key(29, Option):
-    if (hasSelection(s))
-      moveToLast(text, s);
-    else
-      s.cursor = wordNext(text, s), clamp(text, s);
-    return;
-  case key(127, Option):
-    return deleteWordForward(text, s);
-  case key(28, Option | Shift):
-    if (!hasSelection(s))
-      prepSelectionAtCursor(s);
-    s.cursor = s.selectEnd = wordPrevious(text, s);
-    clamp(text, s);
-    return;
-  case key(29, Option | Shift):
-    if (!hasSelection(s))
-      prepSelectionAtCursor(s);
-    s.cursor = s.selectEnd = wordNext(text, s);
-    clamp(text, s);
-    return;
-  case key(1, Command):
-    clamp(text, s);
-    s.selectStart = s.cursor = text.length();
-    s.selectEnd = 0;
-    s.hasPreferredX = false;
-    return;
-  case key(8, Command):
-    return deleteToLineStart(text, s);
-  case key(127, Command):
-    return deleteToLineEnd(text, s);
-  case key(25, Command):
-  case key(26, Command | Shift):
-    ZelTextEditUndo_redo(s.undoState, text, s.cursor);
-    s.hasPreferredX = false;
-    return;
-  case key(26, Command):
-    ZelTextEditUndo_undo(s.undoState, text, s.cursor);
-    s.hasPreferredX = false;
-    return;
-  default:
-    return insertTyped(text, s, k);
-  }
+  const auto modifiers = static_cast<uint32_t>(k >> 32);
+  const auto code = static_cast<uint32_t>(k);
+  for (const KeyRow &row : keyTable)
+    if (row.code == code && row.modifiers.match(modifiers))
+      return row.action(text, s, modifiers);
+  insertTyped(text, s, k);
 }
 
 } // namespace
@@ -519,7 +615,8 @@ extern "C" bool ZelTextEdit_isNewLine(int64_t c) {
 extern "C" int32_t stb_textedit_linecount(ZelText text) {
   uint64_t count = 0;
   ZelFreePtr<uint32_t> values(ZelText_getUtf32Values(text, &count));
-  return 1 + static_cast<int32_t>(values ? std::count(values.get(), values.get() + count, 10u) : 0);
+  return 1 + static_cast<int32_t>(
+                 values ? std::count(values.get(), values.get() + count, uint32_t{ZelTextEditCode_LineFeed}) : 0);
 }
 
 extern "C" int32_t stb_text_locate_coord(const STB_TexteditState *state, float x, float y) {

@@ -6,8 +6,8 @@
 #include "ZelHeap.h"
 #include "ZelList_ZelUrl.h"
 #include "ZelLog.h"
-#include "ZelMouse.h"
 #include "ZelUrl.h"
+#include "ZelWindowCoordinates.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -788,8 +788,8 @@ bool ZelGraphicsWindow::dragged(int phase, const std::vector<std::string> &paths
   }
   // A window point, wherever the drag is: the position is not clipped to the content.
   ZelGuiRect content = m_gui->contentRect();
-  ZelPoint2d position =
-      ZelMouse_convertWindowToZelCoordinates(this, nullptr, x - content.x, content.height - (y - content.y));
+  ZelPoint2d position = ZelWindowCoordinates_windowToZel(ZelWindowCoordinates_readGeometry(this), nullptr,
+                                                         x - content.x, content.height - (y - content.y));
   ZelDragEvent event = ZelDragEvent_make(urls, position);
   // Held while the set runs; the triggers retain what they keep.
   ZelRetain(urls);

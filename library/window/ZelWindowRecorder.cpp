@@ -165,6 +165,10 @@ void ZelWindowRecorder::run() {
   }
 }
 
+int64_t ZelWindowRecorder::movieTime(double time) const {
+  return static_cast<int64_t>((time - m_startTime) * ZelMovieWriter::timescale);
+}
+
 void ZelWindowRecorder::encode(Frame &frame) {
   const uint8_t *pixels = frame.bgra.data();
   if (frame.width != m_width || frame.height != m_height) {
@@ -172,13 +176,11 @@ void ZelWindowRecorder::encode(Frame &frame) {
     ZelWindowRecorder_fit(pixels, frame.width, frame.height, m_fitted.data(), m_width, m_height);
     pixels = m_fitted.data();
   }
-  int64_t time = 0;
   if (m_first) {
     m_first = false;
     m_startTime = frame.time;
-  } else {
-    time = static_cast<int64_t>((frame.time - m_startTime) * ZelMovieWriter::timescale);
   }
+  int64_t time = movieTime(frame.time);
   // Two frames within one 1/60 s get consecutive times rather than equal ones.
   if (time <= m_priorFrameTime)
     time = m_priorFrameTime + 1;
@@ -189,16 +191,19 @@ void ZelWindowRecorder::encode(Frame &frame) {
 }
 
 void ZelWindowRecorder::finish() {
+  double stopTime = 0;
   {
     std::lock_guard<std::mutex> hold(m_lock);
     if (m_finished)
       return;
     m_finished = true;
     m_stopping = true;
+    // The movie lasts until now: what the window showed last stays on until the stop.
+    stopTime = m_clock();
   }
   m_wake.notify_one();
   m_worker.join();
-  m_writer->finish();
+  m_writer->finish(m_first ? -1 : movieTime(stopTime));
   if (ZelIsDebugEnabled()) {
     std::lock_guard<std::mutex> hold(m_lock);
     if (m_frameCount > 0) {

@@ -4,7 +4,8 @@
 // the frame's pixels and its time at once, then fits, converts and encodes it on a worker
 // thread of its own, in order. Frames of another size (the window was resized) are fitted into
 // the movie's size keeping their aspect ratio, with black margins (the movie has no alpha).
-// Frame times count 1/60 s from the first frame, strictly increasing.
+// Frame times count 1/60 s from the first frame, strictly increasing; the movie ends at the
+// time finish is called (the stop), the last frame shown until then.
 //
 // One owner (the window) calls finish; it ends the movie after every frame handed in before
 // it, so no frame the user saw recorded is lost.
@@ -46,8 +47,8 @@ public:
   // a frame arriving after finish began, or one beyond the frames allowed to wait is skipped
   // (logged).
   void saveImage(ZelSurface surface) override;
-  // Encodes the frames still waiting, then ends the movie; the file is complete on return.
-  // Later calls do nothing.
+  // Encodes the frames still waiting, then ends the movie at this call's time (the last frame
+  // lasts until then); the file is complete on return. Later calls do nothing.
   void finish() override;
 
   int width() const { return m_width; }
@@ -67,6 +68,8 @@ private:
   ZelWindowRecorder(std::unique_ptr<ZelMovieWriter> writer, int width, int height, Clock clock, size_t maxWaiting);
   void run();
   void encode(Frame &frame);
+  // A time of the clock in the movie's units from its first frame (truncated).
+  int64_t movieTime(double time) const;
 
   const int m_width;
   const int m_height;

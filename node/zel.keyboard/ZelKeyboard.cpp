@@ -7,18 +7,17 @@
 #include <string>
 
 #include "ZelApp.h"
-#include "ZelGuiKeyboardLayout.h"
+#include "ZelGuiKeyDoor.h"
 #include "ZelGuiKeyboardMonitor.h"
 #include "ZelHeap.h"
 
 namespace {
 
-// X core state bits.
-constexpr uint32_t xShift = 1, xLock = 2, xControl = 4, xMod1 = 8, xMod2 = 16, xMod4 = 64;
-
 // Event flag bits of the modifier keys.
 constexpr uint32_t flagCapsLock = 1u << 16, flagShift = 1u << 17, flagControl = 1u << 18, flagOption = 1u << 19,
                    flagCommand = 1u << 20, flagFunction = 1u << 23;
+
+constexpr uint16_t noKeyCode = 0xffff;
 
 // Virtual key codes of the modifier keys (54 is the right Command key, which has no ZelKey).
 constexpr uint16_t codeRightCommand = 0x36;
@@ -98,10 +97,8 @@ void deliver(const Callback &callback, const std::string &text, Rest... rest) {
   callback(value, rest...);
 }
 
-// One-off translations of ZelKey (key summaries) through the X server's layout: the
-// modifier flags map back onto the X state as input code reads them (Command is Ctrl,
-// Option is Alt, Control reaches the layout as Caps Lock). No dead keys: a dead key types
-// nothing here.
+// One-off translations of ZelKey (key summaries) through the X server's layout, on the main
+// thread. No dead keys: a dead key types nothing here.
 char *translateWithServerLayout(uint16_t keyCode, uint32_t modifierFlags, uint32_t *) {
   ZelKey key = ZelKey_makeFromMacVirtualKeyCode(keyCode);
   if (key == ZelKey_Any)
@@ -111,21 +108,7 @@ char *translateWithServerLayout(uint16_t keyCode, uint32_t modifierFlags, uint32
   if (!ZelKey_followsLayout(key))
     return nullptr;
   std::optional<std::string> text;
-  ZelApp_executeOnMainThread([&] {
-    ZelGuiKeyboardLayout *layout = ZelGuiKeyboardMonitor::currentLayout();
-    if (!layout)
-      return;
-    uint32_t state = xMod2;
-    if (modifierFlags & flagShift)
-      state |= xShift;
-    if (modifierFlags & (flagCapsLock | flagControl))
-      state |= xLock;
-    if (modifierFlags & flagOption)
-      state |= xMod1;
-    if (modifierFlags & flagCommand)
-      state |= xControl;
-    text = layout->type(ZelKey_getEvdevCode(key) + 8, state, nullptr).text;
-  });
+  ZelApp_executeOnMainThread([&] { text = ZelGuiKeyboardMonitor::typeWithServerLayout(keyCode, modifierFlags); });
   return text ? strdup(text->c_str()) : nullptr;
 }
 
@@ -135,7 +118,7 @@ void installServerTranslator() {
   static std::once_flag once;
   std::call_once(once, [] {
     bool hasLayout = false;
-    ZelApp_executeOnMainThread([&] { hasLayout = ZelGuiKeyboardMonitor::currentLayout() != nullptr; });
+    ZelApp_executeOnMainThread([&] { hasLayout = ZelGuiKeyboardMonitor::hasServerLayout(); });
     if (hasLayout)
       ZelKey_setTranslator(translateWithServerLayout);
   });
@@ -154,8 +137,8 @@ struct ZelKeyboard {
   ZelKeyboardTypedTextBlock typedLine, typedWord;
   ZelKeyboardTypedCharacterBlock typedCharacter;
   std::string word, line;
-  std::unique_ptr<ZelGuiKeyboardLayout::ComposeState> compose;
-  const ZelGuiKeyboardLayout *composeLayout = nullptr;
+  // A dead key waiting for the next key, for this listener alone.
+  ZelGuiDeadKeyState deadKeyState;
 
   // Buttons.
   ZelKeyboardKeyChange pressed = nullptr, released = nullptr;
@@ -182,8 +165,7 @@ struct ZelKeyboard {
     typedCharacter = nullptr;
     word.clear();
     line.clear();
-    compose.reset();
-    composeLayout = nullptr;
+    deadKeyState.reset();
     pressed = released = nullptr;
   }
 
@@ -194,9 +176,8 @@ struct ZelKeyboard {
       mode = newMode;
       window = newWindow;
       setUp();
-      monitor = std::make_unique<ZelGuiKeyboardMonitor>([this](const ZelGuiKeyEvent &event) {
-        ZelKeyboard_handleKeyEvent(this, event, ZelGuiKeyboardMonitor::currentLayout());
-      });
+      monitor = std::make_unique<ZelGuiKeyboardMonitor>(
+          deadKeyState, [this](const ZelGuiKeyEvent &event) { ZelKeyboard_handleKeyEvent(this, event); });
     });
   }
 
@@ -213,49 +194,28 @@ struct ZelKeyboard {
     return !window || event.nativeWindow == ZelWindowReference_getNativeWindow(window);
   }
 
-  // What the key typed, or nothing.
-  std::string charactersOf(const ZelGuiKeyEvent &event, ZelGuiKeyboardLayout *layout) {
-    uint16_t code = ZelKey_getMacVirtualKeyCodeForEvdevCode(event.keycode >= 8 ? event.keycode - 8 : 0);
-    ZelKey zelKey = ZelKey_makeFromMacVirtualKeyCode(code);
-    if (code == 0xffff)
-      return event.text;
+  // What the key typed, or nothing: a key that types the same on every layout types its fixed
+  // character; the others what the layout typed for them.
+  static std::string charactersOf(const ZelGuiKeyEvent &event) {
+    if (event.keyCode == noKeyCode)
+      return event.characters;
+    ZelKey zelKey = ZelKey_makeFromMacVirtualKeyCode(event.keyCode);
     if (zelKey != ZelKey_Any && !ZelKey_followsLayout(zelKey)) {
       uint32_t fixed = ZelKey_getFixedCharacter(zelKey);
       return fixed ? std::string(1, static_cast<char>(fixed)) : std::string();
     }
     if (uint32_t fixed = ZelKey_getFixedCharacter(zelKey))
       return std::string(1, static_cast<char>(fixed));
-    if (!layout)
-      return event.text;
-    // The layout may have changed since it was read (a remapped key, another layout): the
-    // server's keysym says so, and the layout is read again once.
-    if (event.keysym && layout->keysym(event.keycode, event.xState) != event.keysym &&
-        layout == ZelGuiKeyboardMonitor::currentLayout()) {
-      ZelGuiKeyboardMonitor::forgetLayout();
-      layout = ZelGuiKeyboardMonitor::currentLayout();
-      if (!layout || layout->keysym(event.keycode, event.xState) != event.keysym)
-        return event.text;
-    }
-    if (composeLayout != layout) {
-      compose = layout->makeComposeState();
-      composeLayout = layout;
-    }
-    // Super is the Control key, which reaches the layout as Caps Lock; the keypad always
-    // types digits.
-    uint32_t state = event.xState | xMod2;
-    if (state & xMod4)
-      state = (state & ~xMod4) | xLock;
-    return layout->type(event.keycode, state, compose.get()).text;
+    return event.characters;
   }
 
-  void handleTyping(const ZelGuiKeyEvent &event, ZelGuiKeyboardLayout *layout) {
+  void handleTyping(const ZelGuiKeyEvent &event) {
     if (!event.isPress || !isForThisWindow(event))
       return;
-    std::string characters = charactersOf(event, layout);
+    std::string characters = charactersOf(event);
     if (characters.empty())
       return;
-    uint32_t flags = ZelModifierKey_makeMacEventFlags(event.xState);
-    auto mods = static_cast<ZelModifierKey>(((flags >> 17) & 0xF) * 2);
+    auto mods = static_cast<ZelModifierKey>(((event.flags >> 17) & 0xF) * 2);
     for (size_t i = 0; i < characters.size();) {
       size_t start = i;
       uint32_t c = nextCodePoint(characters, i);
@@ -286,13 +246,13 @@ struct ZelKeyboard {
   }
 
   void handleButton(const ZelGuiKeyEvent &event) {
-    uint16_t code = ZelKey_getMacVirtualKeyCodeForEvdevCode(event.keycode >= 8 ? event.keycode - 8 : 0);
+    uint16_t code = event.keyCode;
     uint32_t modifierFlag = flagOfModifierCode(code);
     bool isFlagsChange = modifierFlag != 0;
     // Caps Lock changes the flags when it locks or unlocks, which its press does.
     if (isFlagsChange && modifierFlag == flagCapsLock && !event.isPress)
       return;
-    bool down = modifierFlag == flagCapsLock ? !(event.xState & xLock) : event.isPress;
+    bool down = modifierFlag == flagCapsLock ? !(event.flags & flagCapsLock) : event.isPress;
     if (isFlagsChange)
       hold(code, down);
     if (!isForThisWindow(event))
@@ -303,7 +263,7 @@ struct ZelKeyboard {
       return;
     // The flags after the change. The listener's own modifier does not count in the modifier
     // test, so that each side presses and releases on its own while the other is held.
-    uint32_t flags = ZelModifierKey_makeMacEventFlags(event.xState);
+    uint32_t flags = event.flags;
     if (isFlagsChange) {
       bool set = modifierFlag == flagCapsLock ? down : isAnyHeldWithFlag(modifierFlag);
       flags = (flags & ~modifierFlag) | (set ? modifierFlag : 0);
@@ -378,11 +338,11 @@ extern "C" void ZelKeyboard_stopListening(ZelKeyboard *keyboard) {
     ZelApp_executeOnMainThread([keyboard] { keyboard->clear(); });
 }
 
-void ZelKeyboard_handleKeyEvent(ZelKeyboard *keyboard, const ZelGuiKeyEvent &event, ZelGuiKeyboardLayout *layout) {
+void ZelKeyboard_handleKeyEvent(ZelKeyboard *keyboard, const ZelGuiKeyEvent &event) {
   if (!keyboard)
     return;
   if (keyboard->mode == ZelKeyboard::Mode::Typing)
-    keyboard->handleTyping(event, layout);
+    keyboard->handleTyping(event);
   else if (keyboard->mode == ZelKeyboard::Mode::Buttons)
     keyboard->handleButton(event);
 }

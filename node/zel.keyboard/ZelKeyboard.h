@@ -10,8 +10,11 @@
 //
 // Characters come from the X server's current keyboard layout, followed when it changes,
 // with dead keys composed by the compose table of the locale that the environment names
-// (LC_ALL, LC_CTYPE or LANG). A key the keyboard table does not know (a spare keycode that a
-// tool or an input method has remapped for a moment) types the text the toolkit delivered.
+// (LC_ALL, LC_CTYPE or LANG), each listener with its own dead-key state. A key the keyboard
+// table does not know (a spare keycode that a tool or an input method has remapped for a
+// moment) types the text the toolkit delivered. The Linux caret and deletion chords arrive
+// as the keys the text field knows: Ctrl+Left/Right as Option+Left/Right, Ctrl+BackSpace and
+// Ctrl+Delete as Option+Delete and Option+Forward Delete, Ctrl+Home/End as Command+Up/Down.
 //
 // Callbacks run on the main thread and get texts with no reference (retain what you keep).
 #pragma once
@@ -78,10 +81,9 @@ extern "C" void ZelKeyboard_startListeningForTypingWithCallback(ZelKeyboard *key
                                                                 ZelWindowReference window);
 
 struct ZelGuiKeyEvent;
-class ZelGuiKeyboardLayout;
 
-// Handles one key event as the keyboard monitor delivers it, translating with the given
-// layout (null: the toolkit's text). Main thread. The monitor calls it with the X server's
-// layout; tests call it with a layout of their own, without an X server.
-void ZelKeyboard_handleKeyEvent(ZelKeyboard *keyboard, const ZelGuiKeyEvent &event, ZelGuiKeyboardLayout *layout);
+// Handles one key event as the keyboard monitor delivers it, translated at the keyboard's door
+// (ZelGuiKeyDoor.h). Main thread. Tests hand it events they translated with a layout of their
+// own, without an X server.
+void ZelKeyboard_handleKeyEvent(ZelKeyboard *keyboard, const ZelGuiKeyEvent &event);
 #endif

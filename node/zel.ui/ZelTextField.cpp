@@ -13,6 +13,7 @@
 #include "ZelTextEdit.h"
 #include "ZelTextEditClipboard.h"
 #include "ZelTextEditImageTextLayout.h"
+#include "ZelTextEditKeys.h"
 #include "ZelUiThemeRender.h"
 
 #include <algorithm>
@@ -142,7 +143,10 @@ void ZelTextField_onTypedCharacter(ZelTextField field, ZelText typed, uint64_t m
     return;
   const uint32_t c = values[0];
   const bool oneLine = field->lineCount < 2;
-  if (c == 27 || (c == 3 && modifiers == 0) || ((c == 9 || c == 13) && oneLine)) {
+  // Escape, keypad Enter (which types Command-C's character without a modifier), and Tab or
+  // Return in a one-line field end the editing.
+  if (c == ZelTextEditCode_Escape || (c == ZelTextEditCode_KeypadEnter && modifiers == ZelModifierKey_None) ||
+      ((c == ZelTextEditCode_Tab || c == ZelTextEditCode_Return) && oneLine)) {
     field->active = false;
     field->onLostFocus();
     return;
@@ -155,19 +159,19 @@ void ZelTextField_onTypedCharacter(ZelTextField field, ZelText typed, uint64_t m
             c);
     return;
   }
-  if (c == 3) {
+  if (c == ZelTextEditCode_CommandC) {
     ZelTextEdit_copy(&field->text, &field->edit, &systemClipboard);
     return;
   }
-  if (c == 24) {
+  if (c == ZelTextEditCode_CommandX) {
     ZelTextEdit_cut(&field->text, &field->edit, &systemClipboard);
     return;
   }
-  if (c == 22) {
+  if (c == ZelTextEditCode_CommandV) {
     ZelTextEdit_paste(&field->text, &field->edit, &systemClipboard);
     return;
   }
-  if (field->validateCharInput && c > 31) {
+  if (field->validateCharInput && c >= ZelTextEditCode_FirstPrintable) {
     const size_t length = ZelText_length(field->text);
     const size_t start = std::min(static_cast<size_t>(std::max(field->edit.selectStart, 0)), length);
     if (!field->validateCharInput(field->text, c, static_cast<uint16_t>(start)))

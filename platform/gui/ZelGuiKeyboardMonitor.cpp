@@ -10,7 +10,7 @@
 
 class ZelGuiKeyboardMonitor::Filter : public QObject {
 public:
-  explicit Filter(Handler handler) : m_handler(std::move(handler)) {}
+  Filter(ZelGuiDeadKeyState &deadKeys, Handler handler) : m_deadKeys(deadKeys), m_handler(std::move(handler)) {}
 
   // Each key event reaches the application's filters once for every object it is sent to
   // (the window, then the focus widget and its parents): only the window's turn counts.
@@ -18,7 +18,7 @@ public:
     if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || !receiver->isWindowType())
       return false;
     auto *key = static_cast<QKeyEvent *>(event);
-    ZelGuiKeyEvent raw;
+    ZelGuiXKeyEvent raw;
     raw.isPress = event->type() == QEvent::KeyPress;
     raw.keycode = key->nativeScanCode();
     raw.xState = key->nativeModifiers();
@@ -26,8 +26,16 @@ public:
     raw.text = key->text().toStdString();
     raw.isAutoRepeat = key->isAutoRepeat();
     raw.nativeWindow = widgetOf(static_cast<QWindow *>(receiver));
+    // The layout may have changed since it was read (a remapped key, another layout): the
+    // server's keysym says so, and the layout is read again once.
+    ZelGuiKeyboardLayout *layout = currentLayout();
+    if (layout && !ZelGuiKeyDoor_layoutAgrees(raw, layout)) {
+      forgetLayout();
+      layout = currentLayout();
+    }
+    const ZelGuiKeyEvent translated = ZelGuiKeyDoor_translate(raw, layout, m_deadKeys);
     m_inHandler = true;
-    m_handler(raw);
+    m_handler(translated);
     m_inHandler = false;
     if (m_orphaned)
       delete this; // the monitor ended inside the handler
@@ -50,15 +58,16 @@ private:
     return nullptr;
   }
 
+  ZelGuiDeadKeyState &m_deadKeys;
   Handler m_handler;
   bool m_inHandler = false;
   bool m_orphaned = false;
 };
 
-ZelGuiKeyboardMonitor::ZelGuiKeyboardMonitor(Handler handler) {
+ZelGuiKeyboardMonitor::ZelGuiKeyboardMonitor(ZelGuiDeadKeyState &deadKeys, Handler handler) {
   ZelApp_init(true);
   ZelApp_executeOnMainThread([&] {
-    m_filter = new Filter(std::move(handler));
+    m_filter = new Filter(deadKeys, std::move(handler));
     QCoreApplication::instance()->installEventFilter(m_filter);
   });
 }
@@ -100,4 +109,13 @@ ZelGuiKeyboardLayout *ZelGuiKeyboardMonitor::currentLayout() {
 void ZelGuiKeyboardMonitor::forgetLayout() {
   layoutSlot().layout.reset();
   layoutSlot().read = false;
+}
+
+bool ZelGuiKeyboardMonitor::hasServerLayout() {
+  return currentLayout() != nullptr;
+}
+
+std::optional<std::string> ZelGuiKeyboardMonitor::typeWithServerLayout(uint16_t keyCode, uint32_t flags) {
+  const ZelGuiKeyboardLayout *layout = currentLayout();
+  return layout ? ZelGuiKeyDoor_typeKey(*layout, keyCode, flags) : std::nullopt;
 }

@@ -1,6 +1,7 @@
 // Keyboard monitor: every key press and release of the application's windows, seen before
 // the window handles it (an event filter on the application object) and passed on
-// unchanged. Also the keyboard layout of the X server, followed when it changes.
+// unchanged, handed to its handler translated at the keyboard's door (ZelGuiKeyDoor.h)
+// through the X server's keyboard layout, followed when it changes.
 //
 // Keys that a menu shortcut takes (Ctrl+Q) never reach a monitor: the shortcut consumes
 // them before the window sees the key.
@@ -11,31 +12,19 @@
 #include <memory>
 #include <string>
 
-#include "ZelGuiKeyboardLayout.h"
+#include <optional>
 
-// One key press or release.
-struct ZelGuiKeyEvent {
-  bool isPress = false;
-  // The X keycode (the Linux input-event code plus 8); 0 when the event carries none.
-  uint32_t keycode = 0;
-  // The X core modifier state when the key changed (the state before the change).
-  uint32_t xState = 0;
-  // The keysym the X server reported for the key at that state.
-  uint32_t keysym = 0;
-  // The text that the toolkit delivered with the key (UTF-8).
-  std::string text;
-  bool isAutoRepeat = false;
-  // The top-level widget the key is for (opaque), or null.
-  void *nativeWindow = nullptr;
-};
+#include "ZelGuiKeyDoor.h"
+#include "ZelGuiKeyboardLayout.h"
 
 class ZelGuiKeyboardMonitor {
 public:
   using Handler = std::function<void(const ZelGuiKeyEvent &event)>;
 
-  // Starts delivering key events to the handler, on the main thread. Installs itself there
+  // Starts delivering key events to the handler, on the main thread, typed through the
+  // listener's dead-key state (borrowed: it outlives the monitor). Installs itself there
   // (through the application shell's main-thread call), so it may be made on any thread.
-  explicit ZelGuiKeyboardMonitor(Handler handler);
+  ZelGuiKeyboardMonitor(ZelGuiDeadKeyState &deadKeys, Handler handler);
 
   // Stops; on the main thread, waiting for it (also from the main thread itself). The
   // handler is not called after this returns.
@@ -52,6 +41,14 @@ public:
   // Forgets the layout read so far (it no longer matches the server's): the next
   // currentLayout reads it again. Main thread only.
   static void forgetLayout();
+
+  // Whether the X server's layout could be read. Main thread only.
+  static bool hasServerLayout();
+
+  // What a key (a virtual key code) types through the X server's current layout with the
+  // modifier flags, without dead keys (ZelGuiKeyDoor_typeKey); nothing without a layout or for
+  // keys that do not type from it. Main thread only.
+  static std::optional<std::string> typeWithServerLayout(uint16_t keyCode, uint32_t flags);
 
   class Filter;
 

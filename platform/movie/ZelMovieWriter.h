@@ -14,8 +14,9 @@ public:
   static constexpr int timescale = 60;
 
   // A writer for a new movie at path (created exclusively, never through a symbolic link:
-  // an existing file is an error), width x height pixels; null with a log line when the file
-  // or the encoder can't be set up.
+  // an existing file is an error; with the mode of any new file of the user's), width x height
+  // pixels; null with a log line when FFmpeg can't be loaded ("Error starting writing: %s"),
+  // or the file or the encoder can't be set up.
   static std::unique_ptr<ZelMovieWriter> open(const std::string &path, int width, int height);
 
   ~ZelMovieWriter();
@@ -30,9 +31,11 @@ public:
   // refused. False (logged) when the frame couldn't be encoded or written.
   bool append(const uint8_t *bgra, size_t bytesPerRow, int64_t time);
 
-  // Flushes the encoder and writes the end of the movie. False (logged) on failure. Appending
-  // after finishing is refused; the destructor finishes a writer that wasn't finished.
-  bool finish();
+  // Flushes the encoder and writes the end of the movie: the last frame is shown until
+  // endTime (in 1/60 s), or for one unit when endTime isn't later than its time. False
+  // (logged) on failure. Appending after finishing is refused; the destructor finishes a
+  // writer that wasn't finished.
+  bool finish(int64_t endTime = -1);
 
   struct State;
 

@@ -18,9 +18,11 @@
 #include <mutex>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 
 #include "ZelLog.h"
 #include "ZelTextFontResolver.h"
+#include "ZelTextLineOffsets.h"
 
 // Qt's own resolution for fonts laid out without a paint device (points to pixels).
 int qt_defaultDpiY();
@@ -62,7 +64,8 @@ QFont makeFont(const ZelTextStyle &style) {
   font.setLetterSpacing(QFont::AbsoluteSpacing, style.kern);
   font.setUnderline(style.underline);
   font.setStyleStrategy(QFont::PreferAntialias);
-  checkFontMatched(font, resolved);
+  if (style.pixelSize >= 1) // below a pixel Qt reports no family at all
+    checkFontMatched(font, resolved);
   return font;
 }
 
@@ -87,7 +90,8 @@ namespace {
 
 // Offsets of a line from a layout of its units on their own, without a width: Qt clamps the
 // offsets of spaces hanging past a wrap to the line's width.
-std::vector<double> unconstrainedOffsets(const QString &text, const QFont &font, uint32_t start, uint32_t length) {
+std::vector<double> unconstrainedOffsets(const QString &text, const QFont &font, uint32_t start, uint32_t length,
+                                         ZelTextOffsets method) {
   QTextLayout single(text.mid(start, length), font);
   QTextOption option;
   option.setWrapMode(QTextOption::NoWrap);
@@ -97,8 +101,9 @@ std::vector<double> unconstrainedOffsets(const QString &text, const QFont &font,
   std::vector<double> offsets(length + 1, 0.0);
   if (line.isValid()) {
     line.setLineWidth(std::numeric_limits<float>::max());
-    for (uint32_t k = 0; k <= length; ++k)
-      offsets[k] = line.cursorToX(static_cast<int>(k)) - line.x();
+    offsets = method == ZelTextOffsets::OnePass ? ZelTextLineOffsets_onePass(single, line)
+                                                : ZelTextLineOffsets_perPosition(line);
+    offsets.resize(length + 1, offsets.empty() ? 0.0 : offsets.back());
   }
   single.endLayout();
   return offsets;
@@ -108,20 +113,43 @@ std::vector<double> unconstrainedOffsets(const QString &text, const QFont &font,
 // font's hinting program, by far the costliest step of a layout, and texts repeat few glyphs.
 class GlyphBoundsCache {
 public:
-  QRectF bounds(const QRawFont &raw, quint32 glyph) {
-    const Key key{raw.familyName(), raw.styleName(), raw.pixelSize(), glyph};
+  // The bounds of each of the glyphs of one font, in order. A font that can't give outlines
+  // (Qt makes no usable raw font at tiny pixel sizes) gives empty boxes.
+  std::vector<QRectF> bounds(const QRawFont &raw, const QList<quint32> &glyphs) {
+    std::vector<QRectF> boxes(static_cast<std::size_t>(glyphs.size()));
+    if (!raw.isValid() || !(raw.pixelSize() > 0))
+      return boxes;
+    // A run repeats few glyphs: each is looked up (or loaded) once.
+    std::unordered_map<quint32, QRectF> run;
+    for (quint32 glyph : glyphs)
+      run.try_emplace(glyph);
+    Key key{raw.familyName(), raw.styleName(), raw.pixelSize(), 0};
+    std::vector<quint32> missing;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
-      if (auto found = m_bounds.find(key); found != m_bounds.end())
-        return found->second;
+      for (auto &[glyph, box] : run) {
+        key.glyph = glyph;
+        if (auto found = m_bounds.find(key); found != m_bounds.end())
+          box = found->second;
+        else
+          missing.push_back(glyph);
+      }
     }
-    // QRawFont::boundingRect is rounded to whole pixels; the outline is exact.
-    const QRectF box = raw.pathForGlyph(glyph).boundingRect();
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_bounds.size() >= maximumEntries)
-      m_bounds.clear();
-    m_bounds.emplace(key, box);
-    return box;
+    // Outside the lock. QRawFont::boundingRect is rounded to whole pixels; the outline is exact.
+    for (quint32 glyph : missing)
+      run[glyph] = raw.pathForGlyph(glyph).boundingRect();
+    if (!missing.empty()) {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (m_bounds.size() + missing.size() >= maximumEntries)
+        m_bounds.clear();
+      for (quint32 glyph : missing) {
+        key.glyph = glyph;
+        m_bounds.emplace(key, run[glyph]);
+      }
+    }
+    for (qsizetype g = 0; g < glyphs.size(); ++g)
+      boxes[static_cast<std::size_t>(g)] = run[glyphs[g]];
+    return boxes;
   }
 
 private:
@@ -147,11 +175,11 @@ void measureInk(const QTextLine &line, ZelTextLine &out) {
   QRectF ink;
   const double baseline = line.y() + line.ascent();
   for (const QGlyphRun &run : line.glyphRuns()) {
-    const QRawFont raw = run.rawFont();
     const QList<quint32> glyphs = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
+    const std::vector<QRectF> boxes = glyphBounds().bounds(run.rawFont(), glyphs);
     for (qsizetype g = 0; g < glyphs.size() && g < positions.size(); ++g) {
-      const QRectF box = glyphBounds().bounds(raw, glyphs[g]);
+      const QRectF &box = boxes[static_cast<std::size_t>(g)];
       if (box.isEmpty())
         continue;
       ink |= box.translated(positions[g].x() - line.x(), positions[g].y() - baseline);
@@ -165,7 +193,8 @@ void measureInk(const QTextLine &line, ZelTextLine &out) {
 
 } // namespace
 
-std::unique_ptr<ZelTextLayout> ZelTextLayout::make(const char *utf8, const ZelTextStyle &style, double wrapWidth) {
+std::unique_ptr<ZelTextLayout> ZelTextLayout::make(const char *utf8, const ZelTextStyle &style, double wrapWidth,
+                                                   ZelTextOffsets method) {
   auto implementation = std::make_unique<Implementation>();
   if (utf8 && *utf8 && haveApplication()) {
     QString text = QString::fromUtf8(utf8);
@@ -180,6 +209,8 @@ std::unique_ptr<ZelTextLayout> ZelTextLayout::make(const char *utf8, const ZelTe
       QTextLayout &layout = implementation->layout;
       layout.setText(text);
       layout.setFont(implementation->font);
+      // Keeps the shaped glyphs past endLayout: the offsets, the ink and the drawing read them.
+      layout.setCacheEnabled(true);
       QTextOption option;
       const bool wraps = std::isfinite(wrapWidth);
       option.setWrapMode(wraps ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
@@ -206,11 +237,11 @@ std::unique_ptr<ZelTextLayout> ZelTextLayout::make(const char *utf8, const ZelTe
         const bool endsWithBreak = out.length && text.at(end - 1) == QChar(lineSeparator);
         const bool hangs = wraps && !endsWithBreak && out.length && isWhitespace(text.at(end - 1));
         if (hangs) {
-          out.offsets = unconstrainedOffsets(text, implementation->font, out.start, out.length);
+          out.offsets = unconstrainedOffsets(text, implementation->font, out.start, out.length, method);
         } else {
-          out.offsets.resize(out.length + 1);
-          for (uint32_t k = 0; k <= out.length; ++k)
-            out.offsets[k] = line.cursorToX(static_cast<int>(out.start + k)) - line.x();
+          out.offsets = method == ZelTextOffsets::OnePass ? ZelTextLineOffsets_onePass(layout, line)
+                                                          : ZelTextLineOffsets_perPosition(line);
+          out.offsets.resize(out.length + 1, out.offsets.empty() ? 0.0 : out.offsets.back());
         }
         if (endsWithBreak)
           out.offsets[out.length] = out.offsets[out.length - 1];

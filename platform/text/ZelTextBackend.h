@@ -48,12 +48,18 @@ struct ZelTextTransform {
   double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
 };
 
+// How a layout finds the offsets of its lines' positions. Both give the same values; one pass
+// costs time in the line's length, asking position by position its length squared (kept to
+// check the first against).
+enum class ZelTextOffsets { OnePass, PerPosition };
+
 class ZelTextLayout {
 public:
   // Lays the UTF-8 text out in lines no wider than wrapWidth (words wrap, a word longer than
   // the width breaks anywhere; +infinity: no wrapping). "\n" ends a line; a final "\n" gives
   // no empty line of its own. Invalid UTF-8 or an empty text give a layout without lines.
-  static std::unique_ptr<ZelTextLayout> make(const char *utf8, const ZelTextStyle &style, double wrapWidth);
+  static std::unique_ptr<ZelTextLayout> make(const char *utf8, const ZelTextStyle &style, double wrapWidth,
+                                             ZelTextOffsets offsets = ZelTextOffsets::OnePass);
   ~ZelTextLayout();
   ZelTextLayout(const ZelTextLayout &) = delete;
   ZelTextLayout &operator=(const ZelTextLayout &) = delete;

@@ -99,6 +99,7 @@ public:
   }
 
   std::string log() const { return readFile(log_).value_or(""); }
+  pid_t pid() const { return pid_; }
 
 private:
   pid_t pid_ = -1;
@@ -380,6 +381,43 @@ TEST_F(Application, AnEmptyMiddleFieldKeepsItsSeparator) {
   EXPECT_EQ(waitForFile("partial.xml"), "alpha\n\ngamma");
 }
 
+// The Linux desktop's caret and deletion chords edit by word and go to the text's ends, as
+// the bytes saved afterwards show: three cases a save, one in each field.
+TEST_F(Application, CtrlChordsMoveAndDeleteByWordAndGoToTheTextsEnds) {
+  struct Case {
+    const char *keys;  // pressed after typing "one two three", the caret at its end
+    const char *typed; // typed afterwards ("" for nothing)
+    const char *saved;
+  };
+  const Case saves[2][3] = {
+      {
+          {"ctrl+Left", "X", "one two Xthree"},
+          {"ctrl+Home ctrl+Right", "X", "oneX two three"}, // word right stops at the word's end
+          {"ctrl+BackSpace", "", "one two "},
+      },
+      {
+          {"ctrl+Home ctrl+Delete", "", " two three"},
+          {"ctrl+Home", "X", "Xone two three"},
+          {"ctrl+Home ctrl+End", "Y", "one two threeY"},
+      },
+  };
+  for (int s = 0; s < 2; ++s) {
+    for (int field = 0; field < 3; ++field) {
+      const Case &c = saves[s][field];
+      typeIntoField(field, "one two three");
+      key(c.keys);
+      if (*c.typed)
+        type(c.typed);
+    }
+    key("Return");
+    const std::string name = "chords" + std::to_string(s);
+    ASSERT_TRUE(save(name));
+    EXPECT_EQ(waitForFile(name + ".xml"),
+              std::string(saves[s][0].saved) + "\n" + saves[s][1].saved + "\n" + saves[s][2].saved)
+        << program_->log();
+  }
+}
+
 // Asked to end while its Save dialog is open, the program cancels the dialog, lets its window
 // close and exits normally (a frame drawn while the process exited once crashed it).
 TEST_F(Application, EndsNormallyWhenAskedToWhileTheSaveDialogIsOpen) {
@@ -533,6 +571,52 @@ TEST_F(Application, RecordsTheWindowIntoAMovieSavedWhereThePersonSays) {
   if (fs::is_directory(folder)) {
     EXPECT_TRUE(fs::is_empty(folder));
   }
+}
+
+// Started, the program shows its window without the libraries that only a recording (FFmpeg
+// and the codecs it brings) or a network fetch (libcurl) needs: those load when first used.
+TEST_F(Application, TheFirstFrameNeedsNeitherTheMovieWriterNorTheNetworkFetcher) {
+  std::optional<std::string> maps = readFile("/proc/" + std::to_string(program_->pid()) + "/maps");
+  ASSERT_TRUE(maps);
+  ASSERT_NE(maps->find("libZelHeap"), std::string::npos) << *maps;
+  for (const char *library : {"/libavcodec", "/libavformat", "/libavutil", "/libswscale", "/libx264", "/libcurl"})
+    EXPECT_EQ(maps->find(library), std::string::npos) << library << " is mapped at the first frame";
+}
+
+// The program started under the usual umask of 022.
+class ApplicationUnderUmask022 : public Application {
+protected:
+  void SetUp() override {
+    prior_ = umask(022);
+    Application::SetUp();
+  }
+  void TearDown() override {
+    Application::TearDown();
+    umask(prior_);
+  }
+  mode_t prior_ = 0;
+};
+
+TEST_F(ApplicationUnderUmask022, ARecordingOfThreeSecondsAtRestLastsThreeSecondsAndIsSavedAsAnyNewFile) {
+  focus(content_.window);
+  const auto started = std::chrono::steady_clock::now();
+  key("ctrl+alt+e");
+  std::this_thread::sleep_until(started + 3s);
+  key("ctrl+alt+e");
+  const fs::path movie = desktop_ / "at-rest.mov";
+  ASSERT_TRUE(answerDialog("Save Movie", movie.string()));
+  ASSERT_TRUE(waitFor([&] { return fs::exists(movie); }));
+
+  auto duration =
+      ZelTest_runCommand("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + movie.string() + "'");
+  ASSERT_TRUE(duration) << program_->log();
+  // From the start's key press to the stop's, less what the presses themselves take.
+  EXPECT_NEAR(std::stod(*duration), 3.0, 0.4) << program_->log();
+  struct stat st {};
+  ASSERT_EQ(stat(movie.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  // The encoder's banner and statistics appear only with debug output on.
+  EXPECT_EQ(program_->log().find("x264"), std::string::npos) << program_->log();
 }
 
 } // namespace

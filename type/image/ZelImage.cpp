@@ -326,11 +326,9 @@ ZelImage ZelImage_makeFromBufferWithStride(const void *pixels, unsigned int form
     }
     return nullptr;
   }
-  // The buffer is ours now: a size no texture can have frees it and gives no image.
-  if (!ZelImageSize_isAllowed(pixelsWide, pixelsHigh)) {
-    freeCallback(const_cast<void *>(pixels));
+  // A size no texture can have gives no image; the buffer stays the caller's.
+  if (!ZelImageSize_isAllowed(pixelsWide, pixelsHigh))
     return nullptr;
-  }
 
   const unsigned int bytesPerChannel = colorDepth == ZelImageColorDepth_16   ? 2
                                        : colorDepth == ZelImageColorDepth_32 ? 4

@@ -27,3 +27,7 @@ constexpr ZelCursor allowed[] = {ZelCursor_None,       ZelCursor_Pointer, ZelCur
 
 ZEL_ENUMERATION_FAMILY(ZelCursor, table)
 ZEL_ENUMERATION_ALLOWED_VALUES(ZelCursor, allowed)
+
+bool ZelCursor_isPopulated(const ZelCursor value) {
+  return value != ZelCursor_None;
+}

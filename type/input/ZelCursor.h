@@ -45,6 +45,9 @@ void ZelCursor_release(const ZelCursor value);
 // A new list (registered, no references yet) of the values 0 to 6 in order.
 ZelList_ZelCursor ZelCursor_getAllowedValues(void);
 
+// True for every value other than none (values outside the table count as populated).
+bool ZelCursor_isPopulated(const ZelCursor value);
+
 extern const char *const ZelCursor__moduleDetails;
 
 #ifdef __cplusplus

@@ -2,12 +2,11 @@
 // its JSON form is the key's name ("any", "A", "S", ...).
 //
 // Keys are numbered after the key codes of the keyboard layout this program was first written
-// for (its "virtual key codes": A is 0, Return 36, Up arrow 126). On Linux one table (in
-// ZelKey.cpp) maps each key to that code and to the Linux input-event code of the same
-// physical key (the X keycode minus 8). The keys of the modifier row map by position and
-// meaning as the whole program reads modifiers: Ctrl is the Command key, Alt the Option key,
-// Super (the Windows key) the Control key. The Function key has no Linux key code: no event
-// ever carries it.
+// for (its "virtual key codes": A is 0, Return 36, Up arrow 126). The keyboard's platform door
+// (platform/gui) names the physical key of each key event by that code; the keys of the
+// modifier row map by position and meaning as the whole program reads modifiers: Ctrl is the
+// Command key, Alt the Option key, Super (the Windows key) the Control key. No event ever
+// carries the Function key.
 #pragma once
 
 #include <stdbool.h>
@@ -177,15 +176,6 @@ bool ZelKey_doesMacVirtualKeyCodeMatch(uint16_t keyCode, const ZelKey key);
 
 // The virtual key code of a key; 0xffff for any and for values outside the table.
 uint16_t ZelKey_getMacVirtualKeyCode(const ZelKey key);
-
-// The virtual key code of the Linux input-event code of a physical key (an X keycode minus
-// 8); 0xffff for codes of keys this program does not know. Right Ctrl gives 54 (the right
-// Command key), which is a code but no ZelKey.
-uint16_t ZelKey_getMacVirtualKeyCodeForEvdevCode(uint32_t evdevCode);
-
-// The Linux input-event code of a key; 0 for any, for Function and for values outside the
-// table.
-uint32_t ZelKey_getEvdevCode(const ZelKey key);
 
 // Whether what the key types depends on the keyboard layout: the keys 1 to 65 (letters,
 // digits, punctuation, the keypad) and 113 to 117 (the JIS keys).

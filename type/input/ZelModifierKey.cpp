@@ -24,22 +24,6 @@ constexpr ZelModifierKey allowed[] = {ZelModifierKey_Any,     ZelModifierKey_Com
 ZEL_SPARSE_ENUMERATION_FAMILY(ZelModifierKey, table)
 ZEL_ENUMERATION_ALLOWED_VALUES(ZelModifierKey, allowed)
 
-extern "C" uint32_t ZelModifierKey_makeMacEventFlags(uint32_t xState) {
-  constexpr uint32_t xShift = 1, xLock = 2, xControl = 4, xMod1 = 8, xMod4 = 64;
-  uint32_t flags = 0;
-  if (xState & xLock)
-    flags |= 1u << 16;
-  if (xState & xShift)
-    flags |= 1u << 17;
-  if (xState & xMod4)
-    flags |= 1u << 18;
-  if (xState & xMod1)
-    flags |= 1u << 19;
-  if (xState & xControl)
-    flags |= 1u << 20;
-  return flags;
-}
-
 extern "C" bool ZelModifierKey_doMacEventFlagsMatch(uint64_t flags, const ZelModifierKey modifierKey) {
   switch (modifierKey) {
   case ZelModifierKey_Any:

@@ -49,12 +49,9 @@ ZelList_ZelModifierKey ZelModifierKey_getAllowedValues(void);
 // --- Event flags ---
 //
 // Input code reads modifiers from one flags word in the layout the program was first written
-// for: bit 16 Caps Lock, 17 Shift, 18 Control, 19 Option, 20 Command, 23 Function. On Linux
-// Ctrl is Command, Alt is Option and Super (the Windows key) is Control.
-
-// The flags word of an X core modifier state (ShiftMask 1, LockMask 2, ControlMask 4, Mod1 8
-// for Alt, Mod4 64 for Super).
-uint32_t ZelModifierKey_makeMacEventFlags(uint32_t xState);
+// for: bit 16 Caps Lock, 17 Shift, 18 Control, 19 Option, 20 Command, 23 Function. The
+// keyboard's platform door (platform/gui) builds it from the windowing system's state: Ctrl is
+// Command, Alt is Option and Super (the Windows key) is Control.
 
 // Whether flags satisfy the modifier key: any always; shift, control, option, command when
 // that flag is set (others may be set too); none when none of Shift, Control, Option and

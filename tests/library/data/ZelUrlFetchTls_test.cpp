@@ -90,7 +90,6 @@ private:
 };
 
 TEST(FetchTls, anUnverifiedPeerIsRefused) {
-  ZelUrlFetch_init();
   SelfSignedServer server;
   ASSERT_NE(server.port(), 0);
   std::string url = "https://127.0.0.1:" + std::to_string(server.port()) + "/";

@@ -58,10 +58,7 @@ Fetched fetch(const std::string &url) {
   return f;
 }
 
-class FetchTest : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() { ZelUrlFetch_init(); }
-};
+class FetchTest : public ::testing::Test {};
 
 TEST_F(FetchTest, decodesDataUrls) {
   const struct {

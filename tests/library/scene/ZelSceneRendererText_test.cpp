@@ -114,4 +114,21 @@ TEST_F(SceneRendererText, textThatScalesWithTheSceneGrowsWithTheViewport) {
   EXPECT_NEAR(widths[1], 2 * widths[0], 4);
 }
 
+// A window dragged down to a pixel draws its texts at a tiny fraction of a pixel each.
+TEST_F(SceneRendererText, textThatScalesWithTheSceneDrawsInViewportsDownToOnePixel) {
+  ZelText text = ZelText_make("Click to enter text");
+  ZelRetainGuard holdText(text);
+  const unsigned int sides[] = {20, 7, 5, 3, 2, 1};
+  for (unsigned int side : sides) {
+    SCOPED_TRACE(side);
+    for (bool scales : {true, false}) {
+      ZelSceneObject object = ZelSceneText_make(text, font(scales ? 24 : 0.01), scales, INFINITY, 5);
+      ZelRetainGuard hold(object);
+      const Alpha frame = renderText(object, side, side);
+      EXPECT_EQ(frame.width, side);
+      EXPECT_EQ(frame.height, side);
+    }
+  }
+}
+
 } // namespace

@@ -8,10 +8,12 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "ZelHeap.h"
+#include "ZelImageSize.h"
 
 namespace {
 
@@ -235,6 +237,47 @@ TEST_F(ZelImageTextCacheTest, MeasuresTextsThroughTheirImages) {
   const ZelPoint2d empty = ZelImageText_getTextSize("", lato(24), ZelPoint2d{1024, 768}, 1);
   EXPECT_EQ(empty.x, 0);
   EXPECT_EQ(empty.y, 0);
+}
+
+// A text wider or taller than the largest texture gives no image and says how large it would
+// be; its layout still holds every character.
+TEST_F(ZelImageTextCacheTest, TextLargerThanTheLargestTextureGivesNoImage) {
+  const unsigned long largest = ZelImageSize_getMaximum();
+  std::string wide, tall;
+  while (wide.size() * 10 < largest) // an "m" of Lato at 24 points is about 20 pixels wide
+    wide += "mmmmmmmmmm";
+  while (tall.size() < largest / 10)
+    tall += "a\n";
+  const struct {
+    const char *name;
+    const std::string &text;
+  } cases[] = {{"wide", wide}, {"tall", tall}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ZelPoint2d corners[4] = {{7, 7}, {7, 7}, {7, 7}, {7, 7}};
+    testing::internal::CaptureStderr();
+    ZelImage image = ZelImage_makeText(c.text.c_str(), lato(24), corners, 1, 1, 0, INFINITY);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(image, nullptr);
+    EXPECT_NE(log.find("larger than the largest texture"), std::string::npos) << log;
+    EXPECT_EQ(corners[0].x, 7);
+    // Asked again, the answer comes from the cache: no second layout, no second log line.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ZelImage_makeText(c.text.c_str(), lato(24), corners, 1, 1, 0, INFINITY), nullptr);
+    EXPECT_EQ(ZelImage_getTextRectangle(c.text.c_str(), lato(24), 1, 1, 0, INFINITY).size.x, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("larger than the largest texture"), std::string::npos);
+    EXPECT_EQ(corners[0].x, 7);
+    // Unused for over a second, the answer goes like an image.
+    fakeNow = fakeNow + 1.5;
+    ZelImageTextCache_cleanup(nullptr);
+    EXPECT_EQ(ZelImageTextCache_getCount(), 0u);
+
+    ZelImageTextData record = ZelImage_getTextImageData(c.text.c_str(), lato(24), 1, 1, 0, false);
+    ASSERT_NE(record, nullptr);
+    ZelRetainGuard holdRecord(record);
+    EXPECT_EQ(record->characterCount, c.text.size());
+    EXPECT_TRUE(record->width > largest || record->height > largest);
+  }
 }
 
 TEST_F(ZelImageTextCacheTest, ManyThreadsAskingAtOnceShareOneImagePerText) {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "ZelApp.h"
+#include "ZelGuard.h"
 #include "ZelHeap.h"
 
 namespace {
@@ -99,7 +100,9 @@ TEST(ZelImageTextQueries, HighlightAcrossTwoLinesGivesARectanglePerLine) {
   expectRect(rects[1], -15, -10, 10, 20);
   free(rects);
 
-  EXPECT_EQ(ZelImageTextData_getRectsForHighlight(r.data, 1, 0, &count), nullptr);
+  count = 7;
+  ZelFreePtr<ZelRectangle> none(ZelImageTextData_getRectsForHighlight(r.data, 1, 0, &count));
+  EXPECT_NE(none.get(), nullptr);
   EXPECT_EQ(count, 0u);
 }
 

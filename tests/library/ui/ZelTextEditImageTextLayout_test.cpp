@@ -7,6 +7,7 @@
 #include "ZelGuard.h"
 #include "ZelModifierKey.h"
 #include "ZelTextEdit.h"
+#include "ZelTextEditKeys.h"
 
 namespace {
 
@@ -61,16 +62,16 @@ TEST(TextEditImageTextLayout, AnswersFromTheLayoutRecord) {
 
 TEST(TextEditImageTextLayout, LineKeysFollowTheLayout) {
   LaidOutField f("ab\ncd");
-  f.key(1, ZelModifierKey_Command); // select all, then Left to the start
-  f.key(28);
+  f.key(ZelTextEditCode_CommandA, ZelModifierKey_Command); // select all, then Left to the start
+  f.key(ZelTextEditCode_LeftArrow);
   EXPECT_EQ(f.state.cursor, 0);
-  f.key(4); // End stops before the line break
+  f.key(ZelTextEditCode_End); // End stops before the line break
   EXPECT_EQ(f.state.cursor, 2);
-  f.key(31); // Down keeps the column, before the row's last character
+  f.key(ZelTextEditCode_DownArrow); // Down keeps the column, before the row's last character
   EXPECT_EQ(f.state.cursor, 4);
-  f.key(1); // Home
+  f.key(ZelTextEditCode_Home); // Home
   EXPECT_EQ(f.state.cursor, 3);
-  f.key(30); // Up
+  f.key(ZelTextEditCode_UpArrow); // Up
   EXPECT_EQ(f.state.cursor, 0);
 }
 

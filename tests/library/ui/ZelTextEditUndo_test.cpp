@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ZelModifierKey.h"
+#include "ZelTextEditKeys.h"
 #include "ZelTextEditTestSupport.h"
 
 namespace {
@@ -13,10 +14,10 @@ constexpr uint32_t Command = ZelModifierKey_Command;
 constexpr uint32_t Shift = ZelModifierKey_Shift;
 
 void undo(EditorFixture &f) {
-  f.key(26, Command);
+  f.key(ZelTextEditCode_CommandZ, Command);
 }
 void redo(EditorFixture &f) {
-  f.key(25, Command);
+  f.key(ZelTextEditCode_CommandY, Command);
 }
 
 TEST(TextEditUndo, UndoAndRedoOfTypingFollowTheCaret) {
@@ -84,7 +85,7 @@ TEST(TextEditUndo, DeletionOf999CharactersUndoesAndRedoes) {
   const std::string long999(999, 'x');
   EditorFixture f(("ab" + long999).c_str());
   f.select(2, 1001);
-  f.key(8);
+  f.key(ZelTextEditCode_Backspace);
   EXPECT_EQ(f.text(), "ab");
   for (int round = 0; round < 3; ++round) {
     undo(f);
@@ -100,7 +101,7 @@ TEST(TextEditUndo, DeletionOfMoreThan999CharactersEmptiesTheHistory) {
   const std::string longer(1000, 'x');
   f.set(("ab" + longer).c_str());
   f.select(2, 1002);
-  f.key(8);
+  f.key(ZelTextEditCode_Backspace);
   EXPECT_EQ(f.text(), "ab");
   undo(f);
   EXPECT_EQ(f.text(), "ab");
@@ -135,7 +136,7 @@ TEST(TextEditUndo, RepeatedUndoAndRedoKeepWorking) {
       undo(f);
     ASSERT_EQ(f.text(), "hello");
     for (int i = 0; i < 3; ++i)
-      f.key(26, Command | Shift);
+      f.key(ZelTextEditCode_CommandZ, Command | Shift);
     ASSERT_EQ(f.text(), "xy");
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ZelModifierKey.h"
+#include "ZelTextEditKeys.h"
 #include "ZelTextEditTestSupport.h"
 
 namespace {
@@ -12,8 +13,11 @@ constexpr uint32_t Control = ZelModifierKey_Control;
 constexpr uint32_t Option = ZelModifierKey_Option;
 constexpr uint32_t Command = ZelModifierKey_Command;
 
-enum : uint32_t { Home = 1, End = 4, Backspace = 8, Tab = 9, Return = 13, Escape = 27 };
-enum : uint32_t { Left = 28, Right = 29, Up = 30, Down = 31, ForwardDelete = 127 };
+constexpr uint32_t Home = ZelTextEditCode_Home, End = ZelTextEditCode_End, Backspace = ZelTextEditCode_Backspace;
+constexpr uint32_t Tab = ZelTextEditCode_Tab, Return = ZelTextEditCode_Return, Escape = ZelTextEditCode_Escape;
+constexpr uint32_t Left = ZelTextEditCode_LeftArrow, Right = ZelTextEditCode_RightArrow;
+constexpr uint32_t Up = ZelTextEditCode_UpArrow, Down = ZelTextEditCode_DownArrow;
+constexpr uint32_t ForwardDelete = ZelTextEditCode_ForwardDelete;
 
 struct KeyCase {
   const char *name;
@@ -43,13 +47,13 @@ const KeyCase keyCases[] = {
     {"shift-home selects to the line start", "ab\ncd", 5, 5, Home, Shift, "ab\ncd", 3, 5, 3},
     {"shift-end selects to the line end", "ab\ncd", 0, 0, End, Shift, "ab\ncd", 2, 0, 2},
     {"command-shift-right selects to the line end", "ab\ncd", 3, 3, Right, Command | Shift, "ab\ncd", 5, 3, 5},
-    {"control-a is the text start", "ab\ncd", 4, 4, 'A', Control, "ab\ncd", 0, 0, 0},
-    {"control-e is the text end", "ab\ncd", 1, 1, 'E', Control, "ab\ncd", 5, 0, 0},
+    {"control-a is the text start", "ab\ncd", 4, 4, ZelTextEditCode_ControlA, Control, "ab\ncd", 0, 0, 0},
+    {"control-e is the text end", "ab\ncd", 1, 1, ZelTextEditCode_ControlE, Control, "ab\ncd", 5, 0, 0},
     {"command-up is the text start", "ab\ncd", 4, 4, Up, Command, "ab\ncd", 0, 0, 0},
     {"command-down is the text end", "ab\ncd", 1, 1, Down, Command, "ab\ncd", 5, 0, 0},
-    {"control-shift-a selects to the start", "abc", 2, 2, 'A', Control | Shift, "abc", 0, 2, 0},
+    {"control-shift-a selects to the start", "abc", 2, 2, ZelTextEditCode_ControlA, Control | Shift, "abc", 0, 2, 0},
     {"command-shift-down selects to the end", "abc", 1, 1, Down, Command | Shift, "abc", 3, 1, 3},
-    {"command-a selects all from the end", "abc", 1, 1, 1, Command, "abc", 3, 3, 0},
+    {"command-a selects all from the end", "abc", 1, 1, ZelTextEditCode_CommandA, Command, "abc", 3, 3, 0},
     {"backspace deletes before the caret", "abc", 2, 2, Backspace, 0, "ac", 1, 2, 2},
     {"shift-backspace deletes too", "abc", 2, 2, Backspace, Shift, "ac", 1, 2, 2},
     {"backspace at the start does nothing", "abc", 0, 0, Backspace, 0, "abc", 0, 0, 0},
@@ -105,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(TextEdit, KeyTable, testing::ValuesIn(keyCases), [](con
 
 TEST(TextEdit, SelectAllThenShiftLeftChangesNothingAndShiftRightShrinksFromTheStart) {
   EditorFixture f("abc");
-  f.key(1, Command);
+  f.key(ZelTextEditCode_CommandA, Command);
   f.key(Left, Shift);
   EXPECT_EQ(f.state.selectStart, 3);
   EXPECT_EQ(f.state.selectEnd, 0);
@@ -322,7 +326,7 @@ TEST(TextEdit, PasteLeavesOutCharactersBeyondTheBasicPlane) {
   // U+1F600 is left out, not pasted as U+F600 (its low 16 bits).
   EXPECT_EQ(f.text(), "xaby");
   EXPECT_EQ(f.state.cursor, 3);
-  f.key(26, Command);
+  f.key(ZelTextEditCode_CommandZ, Command);
   EXPECT_EQ(f.text(), "xy");
 }
 
@@ -354,16 +358,16 @@ TEST(TextEdit, EditingSequenceWithUndoAndRedo) {
   f.key(End);
   f.key(Backspace);
   EXPECT_EQ(f.text(), "Xgamm");
-  f.key(1, Command);
+  f.key(ZelTextEditCode_CommandA, Command);
   f.key('Z');
   EXPECT_EQ(f.text(), "Z");
-  f.key(26, Command);
+  f.key(ZelTextEditCode_CommandZ, Command);
   EXPECT_EQ(f.text(), "");
-  f.key(26, Command);
+  f.key(ZelTextEditCode_CommandZ, Command);
   EXPECT_EQ(f.text(), "Xgamm");
-  f.key(25, Command);
+  f.key(ZelTextEditCode_CommandY, Command);
   EXPECT_EQ(f.text(), "");
-  f.key(26, Command | Shift);
+  f.key(ZelTextEditCode_CommandZ, Command | Shift);
   EXPECT_EQ(f.text(), "Z");
 }
 

@@ -188,6 +188,53 @@ TEST_F(WindowRecorder, FinishWritesEveryFrameHandedInWhileOthersArrive) {
   EXPECT_EQ(std::stoi(*count), taken);
 }
 
+TEST_F(WindowRecorder, TheMovieLastsUntilTheStopWithTheLastFrameShownUntilThen) {
+  const struct {
+    std::vector<double> frames; // seconds after the start
+    double stop;
+    std::vector<int> lengths; // each frame's, in 1/60 s
+  } cases[] = {
+      {{0.0}, 3.0, {180}},         // 3 s at rest: one frame lasting 3 s
+      {{0.0, 0.5}, 2.0, {30, 90}}, // the last change stays on until the stop
+      {{0.0, 0.5}, 0.5, {30, 1}},  // stopped with the last frame: it still lasts 1/60 s
+      {{0.0, 0.004, 0.5}, 1.0, {1, 29, 30}},
+  };
+  int index = 0;
+  for (const auto &c : cases) {
+    const fs::path movie = folder_ / ("stop-" + std::to_string(index++));
+    SteppedClock clock;
+    auto recorder = ZelWindowRecorder::start(movie.string(), 16, 16, clock.clock(), 64);
+    ASSERT_TRUE(recorder);
+    ZelSurface surface = surfaceOf(ZelTest_movieFrame(0, 16, 16), 16, 16);
+    for (double t : c.frames) {
+      *clock.now = 100 + t;
+      recorder->saveImage(surface);
+    }
+    *clock.now = 100 + c.stop;
+    recorder->finish();
+    // A frame arriving after finish changes nothing.
+    *clock.now = 100 + c.stop + 5;
+    recorder->saveImage(surface);
+    ZelSurface_release(surface);
+
+    auto packets = ZelTest_runCommand("ffprobe -v error -select_streams v -show_entries packet=duration -of csv=p=0 '" +
+                                      movie.string() + "'");
+    ASSERT_TRUE(packets);
+    std::istringstream lines(*packets);
+    std::vector<int> lengths;
+    for (int length; lines >> length;)
+      lengths.push_back(length);
+    EXPECT_EQ(lengths, c.lengths) << *packets;
+    auto duration =
+        ZelTest_runCommand("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + movie.string() + "'");
+    ASSERT_TRUE(duration);
+    double expected = 0;
+    for (int length : c.lengths)
+      expected += length / 60.0;
+    EXPECT_NEAR(std::stod(*duration), expected, 0.005) << *duration;
+  }
+}
+
 TEST_F(WindowRecorder, StartRefusesAFileThatExists) {
   const fs::path existing = folder_ / "existing";
   FILE *file = fopen(existing.c_str(), "w");

@@ -2,8 +2,8 @@
 // keymap's key names, typed characters for the US layout with the program's modifier rules,
 // a dead key of the US international layout, words and lines, and button mode with left and
 // right modifiers.
+#include "ZelGuiKeyDoor.h"
 #include "ZelGuiKeyboardLayout.h"
-#include "ZelGuiKeyboardMonitor.h"
 #include "ZelHeap.h"
 #include "ZelKeyboard.h"
 
@@ -54,21 +54,28 @@ protected:
         nullptr);
   }
 
+  // Hands the keyboard an X key event as the keyboard monitor does: translated at the door
+  // through the layout and the listener's dead-key state.
+  void deliver(const ZelGuiXKeyEvent &event, const ZelGuiKeyboardLayout *layout) {
+    ZelKeyboard_handleKeyEvent(keyboard, ZelGuiKeyDoor_translate(event, layout, deadKeys));
+  }
+
   // Presses and releases the key of the input-event code with the state.
   void tap(uint32_t evdev, uint32_t state = 0, ZelGuiKeyboardLayout *layout = nullptr) {
-    ZelGuiKeyEvent event;
+    ZelGuiXKeyEvent event;
     event.keycode = evdev + 8;
     event.xState = state;
     event.isPress = true;
     ZelGuiKeyboardLayout *l = layout ? layout : us.get();
     event.keysym = l->keysym(event.keycode, state);
-    ZelKeyboard_handleKeyEvent(keyboard, event, l);
+    deliver(event, l);
     event.isPress = false;
-    ZelKeyboard_handleKeyEvent(keyboard, event, l);
+    deliver(event, l);
   }
 
   std::unique_ptr<ZelGuiKeyboardLayout> us, intl;
   ZelKeyboard *keyboard = nullptr;
+  ZelGuiDeadKeyState deadKeys;
   Recorder record;
 };
 
@@ -198,11 +205,12 @@ TEST_F(Keyboard, everyKeySitsOnTheKeymapKeyOfItsPosition) {
   xkb_keymap *keymap = xkb_keymap_new_from_names(context, &rules, XKB_KEYMAP_COMPILE_NO_FLAGS);
   ASSERT_NE(keymap, nullptr);
   for (auto [key, name] : names) {
-    uint32_t evdev = ZelKey_getEvdevCode(key);
+    uint32_t evdev = ZelGuiKeyCodes_getEvdevCode(ZelKey_getMacVirtualKeyCode(key));
     const char *actual = xkb_keymap_key_get_name(keymap, evdev + 8);
     EXPECT_STREQ(actual ? actual : "<none>", name) << "key " << key;
   }
-  EXPECT_EQ(ZelKey_getEvdevCode(ZelKey_Function), 0u) << "Function has no X keycode";
+  EXPECT_EQ(ZelGuiKeyCodes_getEvdevCode(ZelKey_getMacVirtualKeyCode(ZelKey_Function)), 0u)
+      << "Function has no X keycode";
   xkb_keymap_unref(keymap);
   xkb_context_unref(context);
 }
@@ -284,11 +292,11 @@ TEST_F(Keyboard, returnOnAnEmptyLineGivesAnEmptyLineAndSpaceNoWord) {
 TEST_F(Keyboard, charactersOutsideTheBasicPlaneArriveWhole) {
   listenForTyping();
   // A spare keycode that a tool remapped: the delivered text counts, one whole character each.
-  ZelGuiKeyEvent event;
+  ZelGuiXKeyEvent event;
   event.keycode = 8;
   event.isPress = true;
   event.text = "\U0001F600\u00e9";
-  ZelKeyboard_handleKeyEvent(keyboard, event, us.get());
+  deliver(event, us.get());
   EXPECT_EQ(record.characters, (std::vector<std::string>{"\U0001F600", "\u00e9"}));
   tap(KEY_BACKSPACE);
   tap(KEY_A);
@@ -323,12 +331,12 @@ protected:
   }
   void send(std::initializer_list<ButtonEvent> events) {
     for (const ButtonEvent &e : events) {
-      ZelGuiKeyEvent event;
+      ZelGuiXKeyEvent event;
       event.keycode = e.evdev + 8;
       event.isPress = e.isPress;
       event.xState = e.state;
       event.isAutoRepeat = e.repeat;
-      ZelKeyboard_handleKeyEvent(keyboard, event, us.get());
+      deliver(event, us.get());
     }
   }
 };

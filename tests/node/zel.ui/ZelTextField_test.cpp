@@ -10,10 +10,16 @@
 #include "ZelClipboard.h"
 #include "ZelList_ZelSceneObject.h"
 #include "ZelSceneObject.h"
+#include "ZelTextEditKeys.h"
 
 namespace {
 
-constexpr uint64_t noModifiers = 0, command = 16;
+constexpr uint64_t noModifiers = ZelModifierKey_None, command = ZelModifierKey_Command;
+
+// The one-character text a key types.
+std::string keyText(uint32_t code) {
+  return std::string(1, static_cast<char>(code));
+}
 
 // A field of `lines` lines, 0.8 wide and centred at the origin, with the texts its sessions
 // ended with; each update shows the field's last layer with the interactions.
@@ -39,8 +45,8 @@ public:
   bool clickInside() { return click(0, 0); }
   bool clickElsewhere() { return click(0, 0.7f); }
 
-  void type(const char *text, uint64_t modifiers = noModifiers) {
-    const ZelHeld<ZelText> typed(ZelText_make(text));
+  void type(const std::string &text, uint64_t modifiers = noModifiers) {
+    const ZelHeld<ZelText> typed(ZelText_make(text.c_str()));
     ZelTextField_onTypedCharacter(m_field, typed, modifiers);
   }
 
@@ -110,21 +116,22 @@ TEST_F(TextField, KeysThatEndASessionInsertNothing) {
   struct Case {
     const char *what;
     int64_t lines;
-    const char *key;
+    std::string key;
     uint64_t modifiers;
     bool ends;
     const char *text; // after the key
   };
   const Case cases[] = {
-      {"Return in a one-line field", 1, "\r", noModifiers, true, "ab"},
-      {"Return with a modifier in a one-line field", 1, "\r", 2, true, "ab"},
-      {"Tab in a one-line field", 1, "\t", noModifiers, true, "ab"},
-      {"Escape", 1, "\x1b", noModifiers, true, "ab"},
-      {"Escape in a two-line field", 2, "\x1b", command, true, "ab"},
-      {"Enter (code 3 alone)", 1, "\x03", noModifiers, true, "ab"},
-      {"Enter in a two-line field", 2, "\x03", noModifiers, true, "ab"},
-      {"code 3 with Command copies instead", 1, "\x03", command, false, "ab"},
-      {"Return in a two-line field breaks the line", 2, "\r", noModifiers, false, "ab\n"},
+      {"Return in a one-line field", 1, keyText(ZelTextEditCode_Return), noModifiers, true, "ab"},
+      {"Return with a modifier in a one-line field", 1, keyText(ZelTextEditCode_Return), ZelModifierKey_Shift, true,
+       "ab"},
+      {"Tab in a one-line field", 1, keyText(ZelTextEditCode_Tab), noModifiers, true, "ab"},
+      {"Escape", 1, keyText(ZelTextEditCode_Escape), noModifiers, true, "ab"},
+      {"Escape in a two-line field", 2, keyText(ZelTextEditCode_Escape), command, true, "ab"},
+      {"Enter (code 3 alone)", 1, keyText(ZelTextEditCode_KeypadEnter), noModifiers, true, "ab"},
+      {"Enter in a two-line field", 2, keyText(ZelTextEditCode_KeypadEnter), noModifiers, true, "ab"},
+      {"code 3 with Command copies instead", 1, keyText(ZelTextEditCode_CommandC), command, false, "ab"},
+      {"Return in a two-line field breaks the line", 2, keyText(ZelTextEditCode_Return), noModifiers, false, "ab\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -175,11 +182,11 @@ TEST_F(TextField, CommandCCopiesTheSelectionAndKeepsTheSession) {
   // The caret in the word, then a double click selects it.
   f.clickInside();
   f.click(0, 0, 2);
-  f.type("\x03", command);
+  f.type(keyText(ZelTextEditCode_CommandC), command);
   EXPECT_TRUE(f.active());
   EXPECT_EQ(f.text(), "copy");
   EXPECT_STREQ(ZelHeld<ZelText>(ZelClipboard_getContents()).get(), "copy");
-  f.type("\x03");
+  f.type(keyText(ZelTextEditCode_KeypadEnter));
   EXPECT_FALSE(f.active());
 }
 
@@ -200,7 +207,7 @@ TEST_F(TextField, TheCharacterValidatorDropsRefusedKeys) {
   EXPECT_EQ(f.text(), "ab");
   EXPECT_EQ(askedPositions, (std::vector<uint16_t>{0, 1, 1, 2}));
   // Control keys are not asked about.
-  f.type("\x08");
+  f.type(keyText(ZelTextEditCode_Backspace));
   EXPECT_EQ(f.text(), "a");
   EXPECT_EQ(askedPositions.size(), 4u);
 }
@@ -230,7 +237,7 @@ TEST_F(TextField, TheTextValidatorRunsBeforeTheSessionEnds) {
     f.clickInside();
     for (const char *p = c.typed; *p; ++p)
       f.type(std::string(1, *p).c_str());
-    f.type("\r");
+    f.type(keyText(ZelTextEditCode_Return));
     EXPECT_EQ(f.text(), c.ended);
     ASSERT_EQ(f.ended.size(), 1u);
     EXPECT_EQ(f.ended[0], c.ended);
@@ -295,7 +302,7 @@ TEST_F(TextField, ClicksAndDragsSelectWhatCommandXCuts) {
     f.click(nearLeft, 0);
     for (const ZelInteraction &i : c.selecting)
       EXPECT_TRUE(f.update({i}));
-    f.type("\x18", command);
+    f.type(keyText(ZelTextEditCode_CommandX), command);
     EXPECT_EQ(f.text(), c.left);
     EXPECT_TRUE(f.active());
   }

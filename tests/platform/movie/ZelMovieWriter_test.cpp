@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -89,6 +91,62 @@ TEST_F(MovieWriter, NeverWritesOverAFileOrThroughALink) {
   std::string kept;
   in >> kept;
   EXPECT_EQ(kept, "keep");
+}
+
+// The packets' times and lengths, in 1/60 s, in order.
+std::vector<std::pair<int, int>> packetTimes(const fs::path &movie) {
+  auto out = ZelTest_runCommand("ffprobe -v error -select_streams v -show_entries packet=pts,duration -of csv=p=0 '" +
+                                movie.string() + "'");
+  std::vector<std::pair<int, int>> times;
+  if (!out)
+    return times;
+  std::istringstream lines(*out);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t comma = line.find(',');
+    if (comma != std::string::npos)
+      times.emplace_back(std::stoi(line.substr(0, comma)), std::stoi(line.substr(comma + 1)));
+  }
+  return times;
+}
+
+TEST_F(MovieWriter, TheLastFrameLastsUntilTheEndAskedFor) {
+  const struct {
+    int64_t end;
+    int lastLength;
+  } cases[] = {
+      {180, 150}, // ends at 3 s
+      {31, 1},    // right after the last frame
+      {30, 1},    // not later than the last frame: one unit
+      {-1, 1},    // no end: one unit
+  };
+  for (const auto &c : cases) {
+    const fs::path movie = folder_ / ("end-" + std::to_string(c.end) + ".mov");
+    auto writer = ZelMovieWriter::open(movie.string(), 16, 16);
+    ASSERT_TRUE(writer);
+    std::vector<uint8_t> frame = ZelTest_movieFrame(0, 16, 16);
+    ASSERT_TRUE(writer->append(frame.data(), 64, 0));
+    ASSERT_TRUE(writer->append(frame.data(), 64, 30));
+    ASSERT_TRUE(writer->finish(c.end));
+    EXPECT_EQ(packetTimes(movie), (std::vector<std::pair<int, int>>{{0, 30}, {30, c.lastLength}})) << c.end;
+    auto duration =
+        ZelTest_runCommand("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + movie.string() + "'");
+    ASSERT_TRUE(duration);
+    EXPECT_NEAR(std::stod(*duration), (30 + c.lastLength) / 60.0, 0.005) << c.end;
+  }
+}
+
+TEST_F(MovieWriter, AMovieGetsTheModeOfAnyNewFileOfTheUsers) {
+  for (mode_t mask : {022, 077, 002}) {
+    const mode_t prior = umask(mask);
+    const fs::path movie = folder_ / ("mode-" + std::to_string(mask) + ".mov");
+    auto writer = ZelMovieWriter::open(movie.string(), 16, 16);
+    umask(prior);
+    ASSERT_TRUE(writer);
+    writer->finish();
+    struct stat st {};
+    ASSERT_EQ(stat(movie.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
+  }
 }
 
 TEST_F(MovieWriter, RefusesSizesItCantRecord) {

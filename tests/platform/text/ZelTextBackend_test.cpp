@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -203,3 +204,21 @@ TEST(ZelTextBackend, DrawsPremultipliedGlyphsWithYUp) {
 }
 
 } // namespace
+
+// A window shrunk to a pixel lays its texts out at a tiny fraction of a pixel: Qt gives no
+// usable font there, and nothing may break.
+TEST(ZelTextBackend, TinyPixelSizesLayOutAndDraw) {
+  const double sizes[] = {1e-9, 1e-3, 0.01, 0.05, 0.2, 0.5, 1};
+  for (double size : sizes) {
+    SCOPED_TRACE(size);
+    auto layout = ZelTextLayout::make("Click to enter text \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d", lato(size), noWrap);
+    ASSERT_EQ(layout->lines().size(), 1u);
+    const ZelTextLine &line = layout->lines()[0];
+    EXPECT_EQ(line.offsets.size(), line.length + 1);
+    for (double offset : line.offsets)
+      EXPECT_TRUE(std::isfinite(offset));
+    EXPECT_TRUE(std::isfinite(line.inkWidth));
+    std::vector<unsigned char> pixels(4 * 4 * 4, 0);
+    layout->draw(pixels.data(), 4, 4, 16, ZelTextTransform{}, {{1, 1}}, std::array<float, 4>{1, 1, 1, 1}.data());
+  }
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <json-c/json.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -102,13 +103,19 @@ TEST(ImageSize, sizesBeyondTheLargestTextureGiveNoImageWhereverTheyComeFrom) {
               nullptr);
     EXPECT_EQ(capture(&log, [&] { return ZelImage_make(1, GL_RGBA8, c.wide, c.high); }), nullptr);
     if (c.wide <= UINT32_MAX && c.high <= UINT32_MAX && c.wide * c.high <= 65540 * 4) {
+      // No image: the buffer stays the caller's, its callback not called.
       void *pixels = calloc(c.wide * c.high, 4);
+      static std::atomic<int> callbacks{0};
+      callbacks = 0;
       EXPECT_EQ(capture(&log,
                         [&] {
                           return ZelImage_makeFromBuffer(pixels, GL_BGRA, static_cast<unsigned int>(c.wide),
-                                                         static_cast<unsigned int>(c.high), ZelImageColorDepth_8, free);
+                                                         static_cast<unsigned int>(c.high), ZelImageColorDepth_8,
+                                                         [](void *) { ++callbacks; });
                         }),
                 nullptr);
+      EXPECT_EQ(callbacks, 0);
+      free(pixels);
     }
     const std::string json = "{\"pixelsWide\":" + std::to_string(c.wide) + ",\"pixelsHigh\":" + std::to_string(c.high) +
                              ",\"color\":{\"r\":1,\"g\":0,\"b\":0,\"a\":1}}";

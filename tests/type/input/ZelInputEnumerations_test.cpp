@@ -125,4 +125,18 @@ TEST(InputEnumerations, allowedValuesInTheirOwnOrder) {
     EXPECT_EQ(e.allowed(), e.allowedValues) << e.name;
 }
 
+TEST(InputEnumerations, aCursorIsPopulatedUnlessItIsNone) {
+  const std::pair<uint32_t, bool> cases[] = {{ZelCursor_None, false},
+                                             {ZelCursor_Pointer, true},
+                                             {ZelCursor_Crosshair, true},
+                                             {ZelCursor_HandOpen, true},
+                                             {ZelCursor_HandClosed, true},
+                                             {ZelCursor_IBeam, true},
+                                             {ZelCursor_Circle, true},
+                                             {7u, true},
+                                             {1000u, true}};
+  for (const auto &[value, populated] : cases)
+    EXPECT_EQ(ZelCursor_isPopulated(ZelCursor(value)), populated) << value;
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 // Keys: the name, key code and summary of every key from one table; reading unknown names,
 // writing values outside the table, key codes without keys, and the translator hook.
+#include "ZelGuiKeyCodes.h"
 #include "ZelHeap.h"
 #include "ZelKey.h"
 #include "ZelList_ZelKey.h"
@@ -252,16 +253,16 @@ TEST(Key, linuxKeyCodesMapToKeyCodes) {
       {125, 0x3B}, {56, 0x3A}, {96, 0x4C}, {103, 0x7E}, {0, 0xffff}, {600, 0xffff},
   };
   for (auto [evdev, code] : cases)
-    EXPECT_EQ(ZelKey_getMacVirtualKeyCodeForEvdevCode(evdev), code) << evdev;
-  EXPECT_EQ(ZelKey_getEvdevCode(ZelKey_Function), 0u);
-  EXPECT_EQ(ZelKey_getEvdevCode(ZelKey_Any), 0u);
+    EXPECT_EQ(ZelGuiKeyCodes_getKeyCodeForEvdevCode(evdev), code) << evdev;
+  EXPECT_EQ(ZelGuiKeyCodes_getEvdevCode(ZelKey_getMacVirtualKeyCode(ZelKey_Function)), 0u);
+  EXPECT_EQ(ZelGuiKeyCodes_getEvdevCode(ZelKey_getMacVirtualKeyCode(ZelKey_Any)), 0u);
   std::set<uint32_t> seen;
   for (const KeyCase &c : keyCases) {
-    uint32_t evdev = ZelKey_getEvdevCode(ZelKey(c.value));
+    uint32_t evdev = ZelGuiKeyCodes_getEvdevCode(ZelKey_getMacVirtualKeyCode(ZelKey(c.value)));
     if (evdev == 0)
       continue;
     EXPECT_TRUE(seen.insert(evdev).second) << "two keys on input-event code " << evdev;
-    EXPECT_EQ(ZelKey_getMacVirtualKeyCodeForEvdevCode(evdev), c.code) << c.name;
+    EXPECT_EQ(ZelGuiKeyCodes_getKeyCodeForEvdevCode(evdev), c.code) << c.name;
   }
   EXPECT_EQ(seen.size(), 116u);
 }

@@ -135,23 +135,26 @@ TEST(SceneObjectCsg, noObjectsGiveNoResult) {
   expectSolid(unchanged, 1, {1, 2, 3}, {1, 1, 1});
 }
 
-// A list of one gives a new object of its solid, not the object itself, so that changing
-// the result never changes the input.
-TEST(SceneObjectCsg, aListOfOneGivesANewMeshObject) {
+// A list of one gives that same object back, its transform, shader and kind unchanged, with
+// no reference taken: holding and letting go of the result leaves the object's count as it was.
+TEST(SceneObjectCsg, aListOfOneGivesThatSameObject) {
   ZelHeld<ZelSceneObject> a(cubeObject(translation(2, 0, 0)));
   ZelHeld<ZelList_ZelSceneObject> one(listOf({a}));
   const int references = ZelHeap_getReferenceCount(a);
   for (auto operation : {ZelSceneObject_union, ZelSceneObject_intersect}) {
-    ZelHeld<ZelSceneObject> result(operation(one, quality));
-    EXPECT_NE(result.get(), a.get());
-    EXPECT_NE(ZelSceneObject_getMesh(result), ZelSceneObject_getMesh(a));
-    EXPECT_EQ(ZelHeap_getReferenceCount(result), 1); // only ours
-    expectResultForm(result);
-    expectSolid(result, 1, {2, 0, 0}, {1, 1, 1});
-    ZelSceneObject_setTransform(result, translation(9, 9, 9));
+    {
+      ZelHeld<ZelSceneObject> result(operation(one, quality));
+      EXPECT_EQ(result.get(), a.get());
+      EXPECT_EQ(ZelHeap_getReferenceCount(a), references + 1);
+      EXPECT_EQ(ZelSceneObject_getTransform(result).translation.x, 2);
+    }
+    EXPECT_EQ(ZelHeap_getReferenceCount(a), references);
   }
-  EXPECT_EQ(ZelHeap_getReferenceCount(a), references);
-  EXPECT_EQ(ZelSceneObject_getTransform(a).translation.x, 2);
+  // The list's count is left alone, so a list nobody holds is not freed by the call.
+  ZelList_ZelSceneObject unheld = listOf({a});
+  EXPECT_EQ(ZelSceneObject_union(unheld, quality), a.get());
+  EXPECT_EQ(ZelHeap_getReferenceCount(unheld), 0);
+  ZelHeld<ZelList_ZelSceneObject> release(unheld);
 }
 
 // An object that is not a triangle mesh is an empty solid: a cube united with a line is the
