@@ -50,9 +50,15 @@ double refreshRate() {
   return std::isfinite(rate) && rate >= 1 && rate <= 1000 ? rate : 60;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// The timer's period at a rate, in its clock's ticks.
+Clock::duration refreshPeriod(double rate) {
+  return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1 / rate));
+}
+
 void run(ZelDisplayRefreshRecord *record, double rate, uint64_t generation) {
-  using Clock = std::chrono::steady_clock;
-  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1 / rate));
+  const auto period = refreshPeriod(rate);
   Clock::time_point next = Clock::now();
   std::unique_lock<std::mutex> hold(record->lock);
   for (;;) {
@@ -128,8 +134,15 @@ extern "C" void ZelDisplayRefresh_enableTriggers(ZelDisplayRefresh record, void 
     return;
   stop(record);
   const double rate = refreshRate();
-  if (ZelIsDebugEnabled())
-    ZEL_LOG("Refresh: %g Hz", rate);
+  if (ZelIsDebugEnabled()) {
+    // The period in use as a time value over a time scale (the clock's ticks per second); Linux
+    // tells no output latency.
+    static_assert(Clock::period::num == 1);
+    const int scale = int(Clock::period::den);
+    const long long value = refreshPeriod(rate).count();
+    ZEL_LOG("Refresh: %g Hz (%d/%lld)", double(scale) / double(value), scale, value);
+    ZEL_LOG("Latency: unknown");
+  }
   std::lock_guard<std::mutex> hold(record->lock);
   record->requestedFrame = requestedFrame;
   record->requestedFrameWithContext = requestedFrameWithContext;

@@ -7,9 +7,11 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -19,6 +21,7 @@
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QWindow>
 
@@ -71,11 +74,6 @@ public:
       if (m_owner.m_handlers.dragged)
         m_owner.m_handlers.dragged(3, {}, 0, 0);
       event->accept();
-    }
-    void changeEvent(QEvent *event) override {
-      QMainWindow::changeEvent(event);
-      if (event->type() == QEvent::ActivationChange && m_owner.m_handlers.activationChanged)
-        m_owner.m_handlers.activationChanged(isActiveWindow());
     }
 
   private:
@@ -130,11 +128,15 @@ public:
     });
     qApp->installEventFilter(this);
     qApp->installNativeEventFilter(this);
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) { focusMoved(focus); });
 
     QScreen *primary = QGuiApplication::primaryScreen();
     QPoint origin = primary ? primary->geometry().topLeft() : QPoint(0, 0);
     m_window->move(origin);
     setContentSize(width, height);
+    // The offscreen platform's screen is a stand-in of a fixed size that fits nothing.
+    if (primary && ZelGuiX11::connection())
+      constrainToArea(primary->availableGeometry());
     // The native window exists from here on, so its id and screen are known before it shows.
     m_window->winId();
     if (QWindow *handle = m_window->windowHandle())
@@ -202,6 +204,24 @@ public:
       layout->activate();
   }
 
+  // Moves and, when it is larger, shrinks the window so that its whole frame (menu bar and the
+  // frame margins known so far included) lies in area; the content keeps at least the minimum.
+  void constrainToArea(const QRect &area) {
+    if (area.isEmpty())
+      return;
+    const QRect frame = m_window->frameGeometry();
+    const QSize extra = frame.size() - m_view->size();
+    const int minimum = qRound(m_minimum);
+    const int width = qMax(minimum, qMin(m_view->width(), area.width() - extra.width()));
+    const int height = qMax(minimum, qMin(m_view->height(), area.height() - extra.height()));
+    if (width != m_view->width() || height != m_view->height())
+      setContentSize(width, height);
+    const QSize size = m_window->frameGeometry().size();
+    const int x = qMax(area.left(), qMin(frame.x(), area.left() + area.width() - size.width()));
+    const int y = qMax(area.top(), qMin(frame.y(), area.top() + area.height() - size.height()));
+    m_window->move(x, y);
+  }
+
   ZelGuiRect contentRect() const {
     QPoint topLeft = m_view->mapToGlobal(QPoint(0, 0));
     return {double(topLeft.x()), double(topLeft.y()), double(m_view->width()), double(m_view->height())};
@@ -212,6 +232,32 @@ public:
     // told yet): the content lies below the menu bar inside it.
     QPoint offset = m_view->mapTo(m_window, QPoint(0, 0));
     m_window->setGeometry(QRect(QPoint(qRound(x), qRound(y)) - offset, m_window->size()));
+  }
+
+  // Whether window is this window or one shown over it: a dialog or message whose transient
+  // parent (or its parent's) is this window.
+  bool isOwnOrOver(QWindow *window) const {
+    QWindow *own = m_window->windowHandle();
+    for (int depth = 0; window && own && depth < 16; ++depth) {
+      if (window == own)
+        return true;
+      window = window->transientParent() ? window->transientParent() : window->parent();
+    }
+    return false;
+  }
+
+  // The window is main while it, or a dialog or message over it, has the focus; it stops being
+  // main only when another of the program's windows takes the focus. Losing the focus to no
+  // window (another program's, or none at all without a window manager) changes nothing.
+  void focusMoved(QWindow *focus) {
+    if (!focus || m_closed)
+      return;
+    const bool main = isOwnOrOver(focus);
+    if (main == m_main)
+      return;
+    m_main = main;
+    if (m_handlers.activationChanged)
+      m_handlers.activationChanged(main);
   }
 
   void windowMoved(bool bySystem) {
@@ -310,6 +356,7 @@ public:
   bool m_closing = false;
   bool m_closed = false;
   bool m_leftDown = false;
+  bool m_main = false;
   bool m_kiosk = false;
   bool m_wmFullScreen = false;
   bool m_resizable = true;
@@ -465,6 +512,20 @@ bool ZelGuiWindow::contentRectOfTopLevel(void *topLevel, ZelGuiRect *content) {
   if (content)
     *content = window->owner().contentRect();
   return true;
+}
+
+void *ZelGuiWindow::programWindowWidget() {
+  QWidget *firstVisible = nullptr;
+  for (QWidget *widget : QApplication::topLevelWidgets()) {
+    auto *window = dynamic_cast<ZelGuiWindowPrivate::MainWindow *>(widget);
+    if (!window || window->owner().m_closed || !window->isVisible())
+      continue;
+    if (window->isActiveWindow())
+      return window;
+    if (!firstVisible)
+      firstVisible = window;
+  }
+  return firstVisible;
 }
 
 ZelGuiRect ZelGuiWindow::primaryScreenGeometry() {
@@ -635,6 +696,15 @@ void *ZelGuiWindow::contentWidget() const {
   return m_private->m_view;
 }
 
+std::string ZelGuiWindow::movieFolder() {
+  for (QStandardPaths::StandardLocation location : {QStandardPaths::MoviesLocation, QStandardPaths::DesktopLocation}) {
+    const QString folder = QStandardPaths::writableLocation(location);
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+      return folder.toStdString();
+  }
+  return QDir::homePath().toStdString();
+}
+
 bool ZelGuiWindow::askSavePath(const std::string &title, const std::string &nameLabel, const std::string &prompt,
                                const std::string &suffix, const std::string &proposedName, std::string *path) {
   QFileDialog dialog(m_private->m_window, QString::fromStdString(title));
@@ -645,6 +715,7 @@ bool ZelGuiWindow::askSavePath(const std::string &title, const std::string &name
   dialog.setLabelText(QFileDialog::Accept, QString::fromStdString(prompt));
   dialog.setNameFilter(QString("*.%1").arg(QString::fromStdString(suffix)));
   dialog.setDefaultSuffix(QString::fromStdString(suffix));
+  dialog.setDirectory(QString::fromStdString(movieFolder()));
   dialog.selectFile(QString::fromStdString(proposedName));
   dialog.setWindowModality(Qt::WindowModal);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

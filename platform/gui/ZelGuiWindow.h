@@ -10,8 +10,9 @@
 // may call. Without an X server (the offscreen platform) the X-only operations (window-manager
 // full screen, the aspect lock in the size hints) do nothing, and their queries say so.
 //
-// No Linux source exists for trackpad touch lists or force-click pressure stages: the content
-// area reports pinches and swipes as Qt delivers them (XInput 2.4 gestures), never touches.
+// Touches come from Qt's touch events (XInput 2.2 multi-touch) of touchpads and, second,
+// touchscreens; pinches and swipes as Qt delivers them (XInput 2.4 gestures). No Linux source
+// exists for force-click pressure stages.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,13 @@ struct ZelGuiPixels {
   bool bottomUp = true;
 };
 
+// One touch, in the device's normalised coordinates: x from 0 at its left edge to 1 at its
+// right edge, y from 0 at its bottom edge to 1 at its top edge.
+struct ZelGuiTouch {
+  double x = 0;
+  double y = 0;
+};
+
 // The cursor kinds the content area shows (the cursor type's values); any other value gives
 // the platform's default cursor.
 enum class ZelGuiCursor : int {
@@ -61,10 +69,17 @@ struct ZelGuiWindowHandlers {
   std::function<void(bool)> windowManagerFullScreenChanged;
   // Escape was pressed in the window.
   std::function<void()> escapePressed;
-  // The window became (true) or stopped being (false) the active window.
+  // The window became (true) or stopped being (false) the main window: it becomes main when it
+  // or a dialog or message shown over it takes the focus, and stops being main only when
+  // another of the program's windows takes it (not while a dialog over it is up, not when the
+  // focus goes to another program or to no window).
   std::function<void(bool)> activationChanged;
   // The left button was released, or the window stopped moving, after a drag of the window.
   std::function<void()> dragEnded;
+  // The touches of a touch event over the content area, every touch in any phase (those just
+  // lifted included), in the event's order, with the device's width and height (any unit: only
+  // the ratio counts).
+  std::function<void(const std::vector<ZelGuiTouch> &touches, double deviceWidth, double deviceHeight)> touched;
   // A pinch's magnification step, and a swipe's horizontal delta.
   std::function<void(double)> zoomed;
   std::function<void(double)> swiped;
@@ -84,7 +99,11 @@ public:
   // A hidden window whose content area is contentWidth x contentHeight points at the top-left
   // of the primary screen, titled, minimisable and resizable, without a close button, with a
   // minimum content size of minimumContent x minimumContent points. A close request from the
-  // window manager is refused; only close() closes it.
+  // window manager is refused; only close() closes it. The new window's frame is constrained to
+  // the primary screen's available area: moved onto it and, where the frame would be larger,
+  // its content made smaller, so the whole window is on the screen. Nothing later constrains
+  // it: sizes set through this class and the user's and the window manager's resizes stand.
+  // (Under X only: the offscreen platform's screen is a stand-in that fits nothing.)
   ZelGuiWindow(double contentWidth, double contentHeight, double minimumContent, ZelGuiWindowHandlers handlers);
   ~ZelGuiWindow();
   ZelGuiWindow(const ZelGuiWindow &) = delete;
@@ -122,6 +141,9 @@ public:
   std::string screenName() const;
   // The screen named name (Qt's screen name), its geometry; false when there is none.
   static bool findScreen(const std::string &name, ZelGuiRect *geometry, ZelGuiRect *available);
+  // The top-level widget of the program's graphics window: the active one, else the first
+  // visible one; null when none is shown.
+  static void *programWindowWidget();
   // When topLevel (a top-level widget) is a graphics window's, its content rectangle.
   static bool contentRectOfTopLevel(void *topLevel, ZelGuiRect *content);
   // The window's screen as the toolkit's screen object (opaque), null without one; and what a
@@ -195,10 +217,15 @@ public:
   uint64_t paintCount() const;
 
   // A modal save dialog (Qt's own, so the labels can be set) over the window, titled title with
-  // the name-field label, the accept-button text, the file suffix and the proposed name.
-  // Returns false when the user cancels; else the chosen path.
+  // the name-field label, the accept-button text, the file suffix and the proposed name,
+  // showing movieFolder() first. Returns false when the user cancels; else the chosen path.
   bool askSavePath(const std::string &title, const std::string &nameLabel, const std::string &prompt,
                    const std::string &suffix, const std::string &proposedName, std::string *path);
+  // The folder a movie is first offered to be saved in: the user's videos folder (XDG_VIDEOS_DIR
+  // of the XDG user-dirs settings, else ~/Videos) when it exists, else the desktop folder
+  // (XDG_DESKTOP_DIR, else ~/Desktop) when it exists, else the home folder. Never the
+  // process's working folder.
+  static std::string movieFolder();
   // A modal error message over the window.
   void showAlert(const std::string &message);
 

@@ -8,9 +8,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -59,8 +61,9 @@ template <typename Predicate> bool waitFor(Predicate predicate, std::chrono::mil
 // The program under test, started stand-alone and ended with SIGTERM.
 class Program {
 public:
-  // With the options of a runner, when given (ZelRunnerClient::programOptions).
-  explicit Program(const std::vector<std::string> &options = {}) {
+  // With the options of a runner, when given (ZelRunnerClient::programOptions), and extra
+  // environment variables ("NAME=value").
+  explicit Program(const std::vector<std::string> &options = {}, const std::vector<std::string> &environment = {}) {
     log_ = fs::temp_directory_path() / ("brisquel-e2e-" + std::to_string(getpid()) + ".log");
     std::vector<std::string> arguments{BRISQUEL_PROGRAM};
     arguments.insert(arguments.end(), options.begin(), options.end());
@@ -73,6 +76,8 @@ public:
       FILE *out = freopen(log_.c_str(), "w", stderr);
       (void)out;
       dup2(STDERR_FILENO, STDOUT_FILENO);
+      for (const std::string &variable : environment)
+        putenv(strdup(variable.c_str()));
       execv(BRISQUEL_PROGRAM, argv.data());
       _exit(127);
     }
@@ -321,6 +326,41 @@ protected:
     ADD_FAILURE() << "the dialog named " << title << " didn't close when answered";
     return false;
   }
+  // Waits for the message that a save wrote nothing, gives its text (as the log has it: the
+  // message shows the same words), and dismisses it with Return as a person would; nullopt when
+  // no message appeared.
+  std::optional<std::string> dismissNotSavedMessage() {
+    if (!waitFor([&] { return !firstVisibleWindow(notSavedTitle).empty(); }, 30s))
+      return std::nullopt;
+    std::this_thread::sleep_for(500ms);
+    const std::string id = firstVisibleWindow(notSavedTitle);
+    focus(id);
+    key("Return");
+    auto closed = [&] {
+      std::optional<std::string> found = visibleWindows(notSavedTitle);
+      return found && found->empty();
+    };
+    EXPECT_TRUE(waitFor(closed, 15s)) << "Return didn't dismiss the message";
+    const std::string log = program_->log();
+    const size_t line = log.rfind(std::string(notSavedTitle) + ": ");
+    if (line == std::string::npos)
+      return std::string();
+    return log.substr(line, log.find('\n', line) - line);
+  }
+  // No message of a failed save is up.
+  bool noNotSavedMessage() {
+    std::optional<std::string> found = visibleWindows(notSavedTitle);
+    return found && found->empty();
+  }
+  static constexpr const char *notSavedTitle = "Not Saved";
+
+  // The rows of the menu bar above the content, as raw pixels.
+  std::optional<std::string> menuBarPixels() const {
+    return ZelTest_runCommand("import -window root -crop " + std::to_string(contentWidth) + "x12+" +
+                              std::to_string(content_.x) + "+" + std::to_string(content_.y - 14) +
+                              " -depth 8 rgb:- 2>/dev/null | md5sum");
+  }
+
   bool save(const std::optional<std::string> &name = std::string()) { return useDialog(0.2, "Save", name); }
   bool open(const std::optional<std::string> &name) { return useDialog(-0.2, "Open", name); }
 
@@ -350,7 +390,10 @@ TEST_F(Application, SavesTheThreeTextsJoinedByLineBreaks) {
   ASSERT_EQ(stat((desktop_ / "Untitled.xml").c_str(), &before), 0);
   typeIntoField(1, "changed");
   ASSERT_TRUE(save());
-  std::this_thread::sleep_for(1500ms);
+  std::optional<std::string> message = dismissNotSavedMessage();
+  ASSERT_TRUE(message) << "no message said the file was not saved\n" << program_->log();
+  EXPECT_NE(message->find("\u201cUntitled.xml\u201d already exists"), std::string::npos) << *message;
+  EXPECT_NE(message->find("choose another name"), std::string::npos) << *message;
   struct stat after {};
   ASSERT_EQ(stat((desktop_ / "Untitled.xml").c_str(), &after), 0);
   EXPECT_EQ(readFile(desktop_ / "Untitled.xml"), "alpha\nbeta\ngamma");
@@ -360,12 +403,15 @@ TEST_F(Application, SavesTheThreeTextsJoinedByLineBreaks) {
   // An existing file chosen by name is left alone too.
   writeFile(desktop_ / "old.xml", "OLD");
   ASSERT_TRUE(save("old"));
-  std::this_thread::sleep_for(1500ms);
+  message = dismissNotSavedMessage();
+  ASSERT_TRUE(message) << program_->log();
+  EXPECT_NE(message->find("\u201cold.xml\u201d already exists"), std::string::npos) << *message;
   EXPECT_EQ(readFile(desktop_ / "old.xml"), "OLD");
 
-  // Cancel writes nothing.
+  // Cancel writes nothing, and says nothing.
   ASSERT_TRUE(save(std::nullopt));
   std::this_thread::sleep_for(1000ms);
+  EXPECT_TRUE(noNotSavedMessage());
   EXPECT_FALSE(fs::exists(desktop_ / "Untitled (1).xml"));
   size_t files = 0;
   for ([[maybe_unused]] const auto &entry : fs::directory_iterator(desktop_))
@@ -379,6 +425,48 @@ TEST_F(Application, AnEmptyMiddleFieldKeepsItsSeparator) {
   key("Return");
   ASSERT_TRUE(save("partial"));
   EXPECT_EQ(waitForFile("partial.xml"), "alpha\n\ngamma");
+}
+
+// A folder that can't be written to (here a path through a regular file, since the tests may
+// run as root, whom permissions don't stop) shows the message, and the program goes on.
+TEST_F(Application, SavingWhereNoFileCanBeWrittenSaysSo) {
+  writeFile(desktop_ / "plain", "a file, not a folder");
+  typeIntoField(0, "alpha");
+  key("Return");
+  ASSERT_TRUE(save((desktop_ / "plain" / "note").string()));
+  std::optional<std::string> message = dismissNotSavedMessage();
+  ASSERT_TRUE(message) << "no message said the file was not saved\n" << program_->log();
+  EXPECT_NE(message->find("\u201c" + (desktop_ / "plain").string() + "\u201d isn't a folder"), std::string::npos)
+      << *message;
+  EXPECT_NE(message->find("\u201cnote.xml\u201d"), std::string::npos) << *message;
+  EXPECT_EQ(readFile(desktop_ / "plain"), "a file, not a folder");
+  // Saving somewhere else afterwards works as before.
+  ASSERT_TRUE(save("elsewhere"));
+  EXPECT_EQ(waitForFile("elsewhere.xml"), "alpha\n\n");
+  EXPECT_TRUE(noNotSavedMessage());
+}
+
+// Without a window manager (nobody gives the focus back), a dialog over the window leaves its
+// menu bar as it was, File, View and Window, while it is up and after it was cancelled, and the
+// window's content keeps drawing beside it.
+TEST_F(Application, TheMenuBarAndTheContentStayWhileADialogIsUpAndAfterIt) {
+  const std::optional<std::string> before = menuBarPixels();
+  ASSERT_TRUE(before);
+  clickAt(0.2, -0.2);
+  ASSERT_TRUE(waitFor([&] { return !firstVisibleWindow("Save").empty(); }, 30s));
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(menuBarPixels(), before) << "the menu bar changed while the dialog was up";
+  // The dialog moved off the buttons, the window shows them again: it kept drawing.
+  const std::string dialog = firstVisibleWindow("Save");
+  ZelTest_runCommand("xdotool windowmove --sync " + dialog + " " + std::to_string(content_.x + contentWidth) + " " +
+                     std::to_string(content_.y + contentHeight - 100));
+  EXPECT_TRUE(waitFor([&] {
+    auto rgb = pixelAt(-0.3, -0.2);
+    return rgb && near(*rgb, buttonGrey, 14);
+  })) << "the Open button isn't drawn while the dialog is up";
+  ASSERT_TRUE(answerDialog("Save", std::nullopt));
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(menuBarPixels(), before) << "the menu bar changed after the dialog was cancelled";
 }
 
 // The Linux desktop's caret and deletion chords edit by word and go to the text's ends, as
@@ -426,6 +514,17 @@ TEST_F(Application, EndsNormallyWhenAskedToWhileTheSaveDialogIsOpen) {
   std::this_thread::sleep_for(1s);
   EXPECT_EQ(program_->stop(), 0) << program_->log();
   program_.reset();
+}
+
+// Asked to end while the message of a failed save is up, the program ends normally.
+TEST_F(Application, EndsNormallyWhenAskedToWhileTheNotSavedMessageIsUp) {
+  writeFile(desktop_ / "Untitled.xml", "OLD");
+  ASSERT_TRUE(save());
+  ASSERT_TRUE(waitFor([&] { return !firstVisibleWindow(notSavedTitle).empty(); }, 30s)) << program_->log();
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(program_->stop(), 0) << program_->log();
+  program_.reset();
+  EXPECT_EQ(readFile(desktop_ / "Untitled.xml"), "OLD");
 }
 
 TEST_F(Application, SavingBeforeTypingWritesAnEmptyFile) {
@@ -571,6 +670,45 @@ TEST_F(Application, RecordsTheWindowIntoAMovieSavedWhereThePersonSays) {
   if (fs::is_directory(folder)) {
     EXPECT_TRUE(fs::is_empty(folder));
   }
+}
+
+// At a scale factor of 2 the window's 1024 x 768 points would be twice the pixels and larger
+// than the 1280 x 1024 screen: the new window is constrained to the screen, all of it on it.
+TEST(ApplicationAtScaleFactor2, TheWholeWindowIsOnTheScreen) {
+  if (!getenv("DISPLAY") || !*getenv("DISPLAY"))
+    GTEST_SKIP() << "needs an X server (scripts/e2e.sh starts one)";
+  if (!BRISQUEL_HAS_COMPOSITION)
+    GTEST_SKIP() << "the program is built without its composition";
+  std::optional<std::string> screen = ZelTest_runCommand("xdotool getdisplaygeometry");
+  ASSERT_TRUE(screen);
+  int screenWidth = 0, screenHeight = 0;
+  std::istringstream(*screen) >> screenWidth >> screenHeight;
+  ASSERT_GT(screenWidth, 0);
+  Program program({}, {"QT_SCALE_FACTOR=2"});
+  std::string id;
+  ASSERT_TRUE(waitFor(
+      [&] {
+        id = firstVisibleWindow("Brisquel");
+        return !id.empty();
+      },
+      60s))
+      << program.log();
+  std::this_thread::sleep_for(1s);
+  std::optional<std::string> geometry = ZelTest_runCommand("xdotool getwindowgeometry --shell " + id);
+  ASSERT_TRUE(geometry);
+  std::map<std::string, int> values;
+  std::istringstream lines(*geometry);
+  std::string line;
+  while (std::getline(lines, line))
+    if (size_t equals = line.find('='); equals != std::string::npos && line.substr(0, equals) != "WINDOW")
+      values[line.substr(0, equals)] = std::stoi(line.substr(equals + 1));
+  EXPECT_GE(values["X"], 0);
+  EXPECT_GE(values["Y"], 0);
+  EXPECT_LE(values["X"] + values["WIDTH"], screenWidth) << *geometry;
+  EXPECT_LE(values["Y"] + values["HEIGHT"], screenHeight) << *geometry;
+  // As large as the screen lets it be: the window's width is the screen's.
+  EXPECT_EQ(values["WIDTH"], screenWidth) << *geometry;
+  EXPECT_EQ(program.stop(), 0) << program.log();
 }
 
 // Started, the program shows its window without the libraries that only a recording (FFmpeg

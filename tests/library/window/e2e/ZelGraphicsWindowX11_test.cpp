@@ -260,4 +260,34 @@ TEST_F(X11Window, WithoutAWindowManagerFullScreenIsKiosk) {
   EXPECT_NE(prop("WM_NAME").find("\"Kiosk\""), std::string::npos);
 }
 
+// A new window larger than its screen is constrained to the screen's available area, as the
+// frame constraint does; a size property applied later is not constrained, nor kept on the
+// screen.
+TEST_F(X11Window, ANewWindowIsConstrainedToItsScreenButALaterSizeIsNot) {
+  {
+    ZelGuiWindow large(4000, 3000, 5, {});
+    large.show();
+    settle();
+    const ZelGuiRect area = large.screenAvailableGeometry();
+    const ZelGuiRect frame = large.frameRect();
+    EXPECT_GE(frame.x, area.x);
+    EXPECT_GE(frame.y, area.y);
+    EXPECT_LE(frame.x + frame.width, area.x + area.width);
+    EXPECT_LE(frame.y + frame.height, area.y + area.height);
+    EXPECT_EQ(large.contentRect().width, area.width - (frame.width - large.contentRect().width));
+  }
+  open();
+  ZelWindowProperty size{};
+  size.type = ZelWindowProperty_Size;
+  size.width = 3000;
+  size.height = 2500;
+  window->applyProperty(size);
+  settle();
+  EXPECT_EQ(window->gui().contentRect().width, 3000);
+  EXPECT_EQ(window->gui().contentRect().height, 2500);
+  auto [width, height] = xwininfoSize(id());
+  EXPECT_EQ(width, 3000);
+  EXPECT_EQ(height, 2500 + menuBarHeight());
+}
+
 } // namespace
