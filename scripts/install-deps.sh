@@ -13,6 +13,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   fontconfig fonts-lato fonts-liberation2 fonts-dejavu-core
   xvfb xauth xdotool openbox imagemagick xclip x11-utils x11-xserver-utils hwdata
+  desktop-file-utils appstream man-db dpkg-dev debhelper lintian
 )
 
 sudo_cmd=()

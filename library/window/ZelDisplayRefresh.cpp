@@ -23,6 +23,9 @@ struct ZelDisplayRefreshRecord {
   // The timer thread's own: the first refresh's scheduled time, nanoseconds.
   bool first = true;
   int64_t firstVideoTime = 0;
+  // Enabled and not disabled since. Without a trigger nothing listens for the refreshes, so no
+  // timer ticks: the record sleeps until it is enabled with one.
+  bool enabled = false;
   // Owned here; joined by disable.
   std::thread timer;
 };
@@ -93,6 +96,7 @@ void stop(ZelDisplayRefreshRecord *record) {
   std::thread timer;
   {
     std::lock_guard<std::mutex> hold(record->lock);
+    record->enabled = false;
     if (!record->timer.joinable())
       return;
     ++record->generation;
@@ -133,7 +137,8 @@ extern "C" void ZelDisplayRefresh_enableTriggers(ZelDisplayRefresh record, void 
   if (!record)
     return;
   stop(record);
-  const double rate = refreshRate();
+  const bool listened = requestedFrame || requestedFrameWithContext;
+  const double rate = listened || ZelIsDebugEnabled() ? refreshRate() : 0;
   if (ZelIsDebugEnabled()) {
     // The period in use as a time value over a time scale (the clock's ticks per second); Linux
     // tells no output latency.
@@ -146,7 +151,9 @@ extern "C" void ZelDisplayRefresh_enableTriggers(ZelDisplayRefresh record, void 
   std::lock_guard<std::mutex> hold(record->lock);
   record->requestedFrame = requestedFrame;
   record->requestedFrameWithContext = requestedFrameWithContext;
-  record->timer = std::thread(run, record, rate, record->generation);
+  record->enabled = true;
+  if (listened)
+    record->timer = std::thread(run, record, rate, record->generation);
 }
 
 extern "C" void ZelDisplayRefresh_disableTriggers(ZelDisplayRefresh record) {
@@ -158,5 +165,5 @@ extern "C" bool ZelDisplayRefresh_isRunning(ZelDisplayRefresh record) {
   if (!record)
     return false;
   std::lock_guard<std::mutex> hold(record->lock);
-  return record->timer.joinable();
+  return record->enabled;
 }

@@ -12,6 +12,8 @@
 //
 // GL state and pooled GL objects have their own scope, ZelGlDrawScope in gl-pool.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #ifdef __cplusplus
 
@@ -129,3 +131,5 @@ private:
 };
 
 #endif
+
+#pragma GCC visibility pop
