@@ -1,5 +1,7 @@
 // Waiting for the worker pool to have nothing to do, at the end of a process.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #ifdef __cplusplus
 extern "C" {
@@ -17,3 +19,5 @@ bool ZelDispatch_waitUntilQuiet(double seconds);
 #ifdef __cplusplus
 }
 #endif
+
+#pragma GCC visibility pop

@@ -1,5 +1,7 @@
 // What the GL pools hold, for diagnostics (the runtime core finds these by name).
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #ifdef __cplusplus
 extern "C" {
@@ -17,3 +19,5 @@ long ZelIoSurfacePool_countLive(void);
 #ifdef __cplusplus
 }
 #endif
+
+#pragma GCC visibility pop

@@ -2,6 +2,8 @@
 // resident memory. SIGUSR1 logs it (ZelEventLoop_installSignalHandlers), so a benchmark or a
 // person can watch a running program without stopping it.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #ifdef __cplusplus
 extern "C" {
@@ -26,3 +28,5 @@ void ZelDiagnostics_log(void);
 #ifdef __cplusplus
 }
 #endif
+
+#pragma GCC visibility pop

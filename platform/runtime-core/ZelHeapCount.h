@@ -1,5 +1,7 @@
 // Counting what the reference-counting heap holds, for diagnostics and benchmarks.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #ifdef __cplusplus
 extern "C" {
@@ -16,3 +18,5 @@ void ZelHeap_forEachLiveSite(void (*report)(const char *file, unsigned int line,
 #ifdef __cplusplus
 }
 #endif
+
+#pragma GCC visibility pop
