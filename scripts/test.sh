@@ -6,6 +6,7 @@
 # runs the programs of target zel_tsan_tests (runtime core, dispatch, composition and every
 # other threaded test). The default build's install is checked too (scripts/package-check.sh);
 # the Debian package, a build of its own, only with BRISQUEL_PACKAGE=1 (scripts/package.sh).
+# Then, in the one clang build (build-fuzz/), the lint (clang-tidy) and the libFuzzer targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -59,6 +60,11 @@ if [ "${BRISQUEL_PACKAGE:-0}" = 1 ]; then
   if ! bash scripts/package.sh; then
     status=1
   fi
+fi
+
+echo "== lint"
+if ! bash scripts/lint.sh; then
+  status=1
 fi
 
 echo "== fuzz targets"

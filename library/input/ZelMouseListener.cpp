@@ -140,8 +140,8 @@ void listenForMoves(ZelMouse mouse, PositionFunction moved, ZelWindowReference w
   ZelMouseStatus_disuse();
 }
 
-void listenForPresses(ZelMouse mouse, PositionFunction pressed, PositionFunction forcePressed, ZelMouseButton button,
-                      ZelWindowReference window, ZelModifierKey modifierKey) {
+void listenForPresses(ZelMouse mouse, PositionFunction pressed, const PositionFunction &forcePressed,
+                      ZelMouseButton button, ZelWindowReference window, ZelModifierKey modifierKey) {
   if (!mouse || !pressed)
     return;
   // No pressure stages reach a Linux application, so forcePressed never fires.
@@ -167,7 +167,7 @@ void listenForButtonEvents(ZelMouse mouse, ZelGuiMouseEvent::Type type, Position
   });
 }
 
-void listenForScrolls(ZelMouse mouse, PositionFunction scrolled, ZelWindowReference window,
+void listenForScrolls(ZelMouse mouse, const PositionFunction &scrolled, ZelWindowReference window,
                       ZelModifierKey modifierKey) {
   if (!mouse || !scrolled)
     return;

@@ -248,7 +248,10 @@ protected:
 
   // A point in composition units on the screen.
   int screenX(double x) const { return content_.x + static_cast<int>((x + 1) * contentWidth / 2); }
-  int screenY(double y) const { return content_.y + static_cast<int>(contentHeight / 2 - y * contentWidth / 2); }
+  int screenY(double y) const {
+    const int middle = contentHeight / 2;
+    return content_.y + static_cast<int>(middle - y * contentWidth / 2);
+  }
   std::optional<std::array<int, 3>> pixelAt(double x, double y) const { return screenPixel(screenX(x), screenY(y)); }
 
   // Extra options the program starts with.

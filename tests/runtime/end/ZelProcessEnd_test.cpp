@@ -44,7 +44,8 @@ int runFlood(const char *mode) {
       ++started;
       ZelTextStyle style;
       style.pixelSize = 13;
-      do {
+      // An endless block lays text out until the process ends under it.
+      do { // NOLINT(bugprone-infinite-loop)
         auto layout = ZelTextLayout::make(text.c_str(), style, endless ? 300 : INFINITY);
         (void)layout->lines();
       } while (endless);
