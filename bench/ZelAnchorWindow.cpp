@@ -4,6 +4,12 @@
 // places so that one pixel watcher serves both; a key press renders and paints a new frame (a
 // white block in the first field), a click on the right button opens Qt's save dialog titled
 // "Save". Runs until it is killed.
+//
+// Two more anchors, chosen by the first argument:
+//   --line-edit  a default-styled QLineEdit at the program's top field (its centre and width, the
+//                fields' font size) in a 1024 x 768 window titled "Anchor Line Edit", focused;
+//   --gl         a bare QOpenGLWidget of 1024 x 768 titled "Anchor GL" that paints the same fills
+//                with GL, for the start to the first frame and the memory of a plain GL window.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GL/gl.h>
@@ -13,12 +19,16 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QOpenGLFunctions>
+#include <QOpenGLWidget>
 #include <QPainter>
 #include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -123,10 +133,75 @@ private:
   int m_keys = 0;
 };
 
+// The program's top field: centred at (0, 0.2) in composition units, 0.95 units wide, text of 24
+// pixels (the field theme's 24-point font at the default width).
+class LineEditWindow : public QWidget {
+public:
+  LineEditWindow() : m_edit(this) {
+    setWindowTitle("Anchor Line Edit");
+    setFixedSize(frameWidth, frameHeight);
+    QFont font = m_edit.font();
+    font.setPixelSize(24);
+    m_edit.setFont(font);
+    const int width = static_cast<int>(0.95 * frameWidth / 2);
+    const int height = m_edit.sizeHint().height();
+    const int centreY = static_cast<int>(frameHeight / 2.0 - 0.2 * frameWidth / 2);
+    m_edit.setGeometry(frameWidth / 2 - width / 2, centreY - height / 2, width, height);
+    m_edit.setFocus();
+  }
+
+private:
+  QLineEdit m_edit;
+};
+
+// The same fills as the EGL anchor, drawn by a QOpenGLWidget.
+class GlWindow : public QOpenGLWidget, protected QOpenGLFunctions {
+public:
+  GlWindow() {
+    setWindowTitle("Anchor GL");
+    setFixedSize(frameWidth, frameHeight);
+  }
+
+protected:
+  void initializeGL() override { initializeOpenGLFunctions(); }
+  void paintGL() override {
+    const double ratio = devicePixelRatioF();
+    auto fillBox = [&](const Box &box, float grey) {
+      const int x0 = static_cast<int>((box.left + 1) * frameWidth / 2 * ratio);
+      const int x1 = static_cast<int>((box.right + 1) * frameWidth / 2 * ratio);
+      const int y0 = static_cast<int>((frameHeight / 2.0 + box.bottom * frameWidth / 2) * ratio);
+      const int y1 = static_cast<int>((frameHeight / 2.0 + box.top * frameWidth / 2) * ratio);
+      glScissor(x0, y0, x1 - x0, y1 - y0);
+      glClearColor(grey, grey, grey, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    };
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    for (double y : {0.2, 0.1, 0.0})
+      fillBox({-0.5, y - 0.04, 0.5, y + 0.04}, 186 / 255.0f);
+    fillBox({-0.33, -0.24, -0.07, -0.16}, 102 / 255.0f);
+    fillBox({0.07, -0.24, 0.33, -0.16}, 102 / 255.0f);
+    glDisable(GL_SCISSOR_TEST);
+  }
+};
+
 } // namespace
 
 int main(int argc, char **argv) {
   QApplication application(argc, argv);
+  const char *mode = argc > 1 ? argv[1] : "";
+  if (std::strcmp(mode, "--line-edit") == 0) {
+    LineEditWindow window;
+    window.show();
+    return application.exec();
+  }
+  if (std::strcmp(mode, "--gl") == 0) {
+    GlWindow window;
+    window.show();
+    return application.exec();
+  }
   Renderer renderer;
   if (!renderer.start()) {
     std::fprintf(stderr, "anchor: no surfaceless EGL context with a framebuffer\n");

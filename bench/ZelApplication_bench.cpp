@@ -18,7 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -39,9 +41,14 @@ constexpr int contentHeight = 768;
 struct Target {
   const char *program;
   const char *title;
+  const char *argument = nullptr; // one command-line argument, or none
 };
 const Target app{BRISQUEL_PROGRAM, "Brisquel"};
 const Target anchor{ZEL_ANCHOR_PROGRAM, "Anchor"};
+// A bare QOpenGLWidget window that paints the same fills.
+const Target anchorGl{ZEL_ANCHOR_PROGRAM, "Anchor GL", "--gl"};
+// A default-styled QLineEdit at the program's top field.
+const Target lineEdit{ZEL_ANCHOR_PROGRAM, "Anchor Line Edit", "--line-edit"};
 
 double seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
@@ -162,7 +169,7 @@ public:
       if (FILE *out = freopen(log.c_str(), "a", stderr))
         (void)out;
       dup2(STDERR_FILENO, STDOUT_FILENO);
-      execl(target.program, target.program, static_cast<char *>(nullptr));
+      execl(target.program, target.program, target.argument, static_cast<char *>(nullptr));
       _exit(127);
     }
   }
@@ -308,6 +315,11 @@ BENCHMARK_CAPTURE(StartToFirstFrame, brisquel, app)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StartToFirstFrame, anchor, anchor)
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StartToFirstFrame, anchor_gl_widget, anchorGl)
     ->Iterations(5)
     ->Repetitions(3)
     ->UseManualTime()
@@ -488,5 +500,461 @@ BENCHMARK_CAPTURE(SaveClickToDialog, anchor, anchor)
     ->Repetitions(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// --- Key to frame beside a QLineEdit ---
+// The program and the line edit run together on the same X server, one over the other; keys go
+// to them in turn, key by key, each to the window raised and focused just before, and each key
+// press is timed to the first change of the top field's place on the screen. With prefill, that
+// many characters are typed into both fields first (the same key in a long text).
+
+struct Typist {
+  const Screen &screen;
+  Content content;
+  int x = 0, y = 0, width = 0, height = 0;
+
+  Typist(const Screen &s, const Content &c) : screen(s), content(c) {
+    x = c.px(-0.48);
+    y = c.py(0.23);
+    width = c.px(0.48) - x;
+    height = c.py(0.17) - y;
+  }
+  void bringForward() const {
+    XRaiseWindow(screen.display(), content.window);
+    screen.focus(content.window);
+  }
+  // Types the characters without timing them, then waits until the field has settled.
+  void fill(int count) const {
+    bringForward();
+    for (int i = 0; i < count; ++i) {
+      screen.tap(XK_x);
+      if (i % 50 == 49)
+        std::this_thread::sleep_for(20ms);
+    }
+    settled(screen, x, y, width, height, 400ms);
+  }
+  // One key press timed to the field's change on the screen; nullopt when nothing changed.
+  std::optional<double> key() const {
+    bringForward();
+    ImagePtr before = settled(screen, x, y, width, height, 100ms);
+    const auto start = Clock::now();
+    screen.key(XK_a, true);
+    const bool changed = poll(
+        [&] {
+          ImagePtr now = screen.grab(x, y, width, height);
+          return now && before && !same(now.get(), before.get());
+        },
+        2s);
+    const auto shown = Clock::now();
+    screen.key(XK_a, false);
+    settled(screen, x, y, width, height, 100ms);
+    screen.tap(XK_BackSpace);
+    if (!changed)
+      return std::nullopt;
+    return seconds(shown - start);
+  }
+};
+
+void KeyToFrameBesideLineEdit(benchmark::State &state) {
+  const int keys = static_cast<int>(state.range(0)), prefill = static_cast<int>(state.range(1));
+  Screen screen;
+  if (!ready(state, screen))
+    return;
+  std::vector<double> ours, theirs;
+  int lost = 0;
+  for (auto _ : state) {
+    std::optional<Process> program, edit;
+    Content programContent, editContent;
+    if (!startToFirstFrame(screen, app, program, programContent)) {
+      state.SkipWithError("no first frame");
+      return;
+    }
+    edit.emplace(lineEdit);
+    std::optional<Content> found;
+    if (!poll([&] { return (found = contentOf(screen, lineEdit)).has_value(); }, 20s)) {
+      state.SkipWithError("no line edit");
+      return;
+    }
+    editContent = *found;
+    Typist programTypist(screen, programContent), editTypist(screen, editContent);
+    programTypist.bringForward();
+    screen.click(programContent.px(0.3), programContent.py(0.2));
+    poll([&] { return screen.pixel(programContent.px(0.4), programContent.py(0.2)) == 0xffffffUL; }, 5s);
+    programTypist.fill(prefill);
+    editTypist.fill(prefill);
+    for (int i = 0; i < keys; ++i) {
+      for (const Typist *typist : {&programTypist, &editTypist}) {
+        std::optional<double> latency = typist->key();
+        if (latency)
+          (typist == &programTypist ? ours : theirs).push_back(*latency);
+        else
+          ++lost;
+      }
+    }
+    state.SetIterationTime(percentile(ours, 0.9));
+  }
+  report(state, ours, "brisquel_key");
+  report(state, theirs, "line_edit_key");
+  const double anchorP90 = percentile(theirs, 0.9);
+  state.counters["p90_ratio"] = anchorP90 > 0 ? percentile(ours, 0.9) / anchorP90 : 0;
+  state.counters["lost_keys"] = lost;
+}
+// 200 keys in an empty field, and 100 with 1,000 characters already in it.
+BENCHMARK(KeyToFrameBesideLineEdit)
+    ->Args({200, 0})
+    ->Args({100, 1000})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// ---- Rest, quit, and memory over typing ----------------------------------------------------
+
+// A program started with its log in a file of its own, so its lines can be read back.
+class LoggedProcess {
+public:
+  explicit LoggedProcess(const Target &target)
+      : m_log("/tmp/zel-application-bench-" + std::to_string(getpid()) + "-" + std::to_string(++s_count) + ".log") {
+    m_pid = fork();
+    if (m_pid == 0) {
+      if (FILE *out = freopen(m_log.c_str(), "w", stderr))
+        (void)out;
+      dup2(STDERR_FILENO, STDOUT_FILENO);
+      execl(target.program, target.program, static_cast<char *>(nullptr));
+      _exit(127);
+    }
+  }
+  ~LoggedProcess() {
+    end(SIGTERM);
+    std::remove(m_log.c_str());
+  }
+  pid_t pid() const { return m_pid; }
+  std::string log() const {
+    std::ifstream in(m_log);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  // Waits for the process to end by itself; the seconds it took, or nullopt past the bound.
+  std::optional<double> waitForEnd(Clock::time_point from, Clock::duration bound) {
+    int status = 0;
+    if (m_pid <= 0 || !poll([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; }, bound))
+      return std::nullopt;
+    m_pid = -1;
+    return seconds(Clock::now() - from);
+  }
+  // Sends the signal and gives the seconds to the process gone (nullopt when it had to be killed).
+  std::optional<double> end(int signal) {
+    if (m_pid <= 0)
+      return std::nullopt;
+    const auto start = Clock::now();
+    kill(m_pid, signal);
+    std::optional<double> took = waitForEnd(start, 15s);
+    if (!took) {
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, nullptr, 0);
+      m_pid = -1;
+    }
+    return took;
+  }
+
+private:
+  static inline int s_count = 0;
+  std::string m_log;
+  pid_t m_pid = -1;
+};
+
+std::optional<Content> startLogged(const Screen &screen, const Target &target, std::optional<LoggedProcess> &process) {
+  process.emplace(target);
+  std::optional<Content> found;
+  if (!poll(
+          [&] {
+            if (!found)
+              found = contentOf(screen, target);
+            return found && frameShown(screen, *found);
+          },
+          20s))
+    return std::nullopt;
+  return found;
+}
+
+// Every thread's voluntary and involuntary context switches: each is a wake-up (or a thread
+// taken off a core while it ran), so their sum over a time at rest counts the process's
+// wake-ups. Threads that end meanwhile take their switches with them.
+struct Switches {
+  std::map<std::string, long> perThread;
+  long total() const {
+    long sum = 0;
+    for (const auto &[tid, n] : perThread)
+      sum += n;
+    return sum;
+  }
+};
+Switches switchesOf(pid_t pid) {
+  Switches result;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto &entry : std::filesystem::directory_iterator(tasks)) {
+    std::ifstream in(entry.path() / "status");
+    std::string line;
+    long n = 0;
+    while (std::getline(in, line))
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+        n += std::stol(line.substr(line.find(':') + 1));
+    result.perThread[entry.path().filename()] = n;
+  }
+  return result;
+}
+long wakeUpsBetween(const Switches &before, const Switches &after) {
+  long sum = 0;
+  for (const auto &[tid, n] : after.perThread) {
+    auto found = before.perThread.find(tid);
+    sum += n - (found == before.perThread.end() ? 0 : found->second);
+  }
+  return sum;
+}
+
+// Ten seconds at rest, after a settling time of six seconds past the first frame (pool workers
+// leave after five idle seconds): wake-ups a second in the whole process, and its threads.
+void RestWakeUps(benchmark::State &state, const Target &target) {
+  Screen screen;
+  if (!ready(state, screen))
+    return;
+  double perSecond = 0;
+  size_t threads = 0;
+  for (auto _ : state) {
+    std::optional<LoggedProcess> process;
+    if (!startLogged(screen, target, process)) {
+      state.SkipWithError("no first frame");
+      return;
+    }
+    std::this_thread::sleep_for(6s);
+    const Switches before = switchesOf(process->pid());
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(10s);
+    const Switches after = switchesOf(process->pid());
+    const double interval = seconds(Clock::now() - start);
+    perSecond = static_cast<double>(wakeUpsBetween(before, after)) / interval;
+    threads = after.perThread.size();
+    state.SetIterationTime(interval);
+  }
+  state.counters["wakeups_per_s"] = perSecond;
+  state.counters["threads_at_rest"] = static_cast<double>(threads);
+}
+BENCHMARK_CAPTURE(RestWakeUps, brisquel, app)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(RestWakeUps, anchor, anchor)
+    ->Iterations(1)
+    ->Repetitions(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+// Quitting in a given state, timed from the quit to the process gone: Ctrl+Q (our program's
+// File > Quit key) or SIGTERM (the anchor has no Quit).
+enum class QuitState { atRest, afterDialogs, afterTyping, whileTyping, whileRecording };
+void QuitTime(benchmark::State &state, const Target &target, QuitState when, bool byKey) {
+  Screen screen;
+  if (!ready(state, screen))
+    return;
+  std::vector<double> times;
+  int missed = 0;
+  for (auto _ : state) {
+    std::optional<LoggedProcess> process;
+    std::optional<Content> content = startLogged(screen, target, process);
+    if (!content) {
+      state.SkipWithError("no first frame");
+      return;
+    }
+    std::this_thread::sleep_for(500ms);
+    screen.focus(content->window);
+    if (when == QuitState::afterDialogs) {
+      for (int i = 0; i < 3; ++i) {
+        screen.click(content->px(0.2), content->py(-0.2));
+        std::optional<Screen::Placed> dialog;
+        poll([&] { return dialogShown(screen, dialog); }, 5s);
+        std::this_thread::sleep_for(300ms);
+        if (dialog)
+          screen.focus(dialog->window);
+        screen.tap(XK_Escape);
+        poll([&] { return !screen.find("Save"); }, 10s);
+        std::this_thread::sleep_for(300ms);
+      }
+      screen.focus(content->window);
+    }
+    if (when == QuitState::afterTyping || when == QuitState::whileTyping) {
+      screen.click(content->px(0.3), content->py(0.2));
+      std::this_thread::sleep_for(300ms);
+      for (int i = 0; i < 300; ++i) {
+        screen.tap(static_cast<KeySym>(XK_a + i % 26));
+        std::this_thread::sleep_for(1ms);
+      }
+      if (when == QuitState::afterTyping)
+        std::this_thread::sleep_for(2s);
+    }
+    if (when == QuitState::whileRecording) {
+      screen.key(XK_Control_L, true);
+      screen.key(XK_Alt_L, true);
+      screen.tap(XK_e);
+      screen.key(XK_Alt_L, false);
+      screen.key(XK_Control_L, false);
+      std::this_thread::sleep_for(2s);
+    }
+    std::optional<double> took;
+    if (byKey) {
+      const auto start = Clock::now();
+      screen.key(XK_Control_L, true);
+      screen.tap(XK_q);
+      screen.key(XK_Control_L, false);
+      took = process->waitForEnd(start, 15s);
+    } else {
+      took = process->end(SIGTERM);
+    }
+    if (took)
+      times.push_back(*took);
+    else
+      ++missed;
+    if (when == QuitState::whileRecording && target.program == app.program) {
+      const std::string log = process->log();
+      state.counters["movie_kept"] = log.find("the movie stays at") != std::string::npos ? 1 : 0;
+    }
+    state.SetIterationTime(took.value_or(15));
+  }
+  report(state, times, "quit");
+  state.counters["not_ended"] = missed;
+}
+BENCHMARK_CAPTURE(QuitTime, brisquel_ctrl_q_at_rest, app, QuitState::atRest, true)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(QuitTime, brisquel_ctrl_q_after_dialogs, app, QuitState::afterDialogs, true)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(QuitTime, brisquel_ctrl_q_after_typing, app, QuitState::afterTyping, true)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(QuitTime, brisquel_ctrl_q_while_typing, app, QuitState::whileTyping, true)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(QuitTime, brisquel_ctrl_q_while_recording, app, QuitState::whileRecording, true)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(QuitTime, brisquel_sigterm_after_dialogs, app, QuitState::afterDialogs, false)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(QuitTime, brisquel_sigterm_while_typing, app, QuitState::whileTyping, false)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(QuitTime, anchor_sigterm_at_rest, anchor, QuitState::atRest, false)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(QuitTime, anchor_sigterm_after_dialogs, anchor, QuitState::afterDialogs, false)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The program's own count of what it holds (SIGUSR1 logs a "Live:" line).
+struct Live {
+  long heap = -1, textures = -1, buffers = -1, surfaces = -1, residentKiB = -1, anonymousKiB = -1;
+};
+std::optional<Live> liveCounts(LoggedProcess &process) {
+  const size_t before = process.log().size();
+  kill(process.pid(), SIGUSR1);
+  std::optional<Live> live;
+  poll(
+      [&] {
+        const std::string log = process.log();
+        const size_t at = log.find("Live: ", before);
+        if (at == std::string::npos || log.find('\n', at) == std::string::npos)
+          return false;
+        Live l;
+        if (sscanf(log.c_str() + at,
+                   "Live: %ld heap values, %ld textures, %ld buffers, %ld surfaces, %ld KiB resident (%ld KiB", &l.heap,
+                   &l.textures, &l.buffers, &l.surfaces, &l.residentKiB, &l.anonymousKiB) == 6)
+          live = l;
+        return true;
+      },
+      5s);
+  return live;
+}
+
+void printLive(const char *when, long keys, const std::optional<Live> &live) {
+  if (!live) {
+    std::printf("%-22s %6ld keys: no count\n", when, keys);
+    return;
+  }
+  std::printf("%-22s %6ld keys: %7ld heap values %5ld textures %6ld buffers %3ld surfaces %8.1f MiB resident "
+              "(%.1f anonymous)\n",
+              when, keys, live->heap, live->textures, live->buffers, live->surfaces, live->residentKiB / 1024.0,
+              live->anonymousKiB / 1024.0);
+  std::fflush(stdout);
+}
+
+// 10,000 keys typed into the second field (emptied with Ctrl+A, BackSpace every 2,000), a line
+// of counts per 1,000 keys; then 5 s at rest; then the window at the largest size the X server
+// gives and back, and 5 s at rest again. Against the counts after the first frame.
+void TypingMemory(benchmark::State &state) {
+  Screen screen;
+  if (!ready(state, screen))
+    return;
+  for (auto _ : state) {
+    std::optional<LoggedProcess> process;
+    std::optional<Content> content = startLogged(screen, app, process);
+    if (!content) {
+      state.SkipWithError("no first frame");
+      return;
+    }
+    std::this_thread::sleep_for(2s);
+    const std::optional<Live> first = liveCounts(*process);
+    printLive("after the first frame", 0, first);
+    screen.focus(content->window);
+    screen.click(content->px(0.3), content->py(0.1));
+    std::this_thread::sleep_for(300ms);
+    long keys = 0;
+    for (int thousand = 1; thousand <= 10; ++thousand) {
+      // A hundred keys a second: a fast typist's pace several times over, which the program
+      // keeps up with. XTest can send a thousand a second, faster than any frame can follow:
+      // the events then queue, each holding its layer, and what the counts show is the queue.
+      for (int i = 0; i < 1000; ++i, ++keys) {
+        screen.tap(i % 6 == 5 ? XK_space : static_cast<KeySym>(XK_a + (keys * 7) % 26));
+        std::this_thread::sleep_for(10ms);
+      }
+      if (thousand % 2 == 0) {
+        screen.key(XK_Control_L, true);
+        screen.tap(XK_a);
+        screen.key(XK_Control_L, false);
+        screen.tap(XK_BackSpace);
+      }
+      printLive("typing", keys, liveCounts(*process));
+    }
+    std::this_thread::sleep_for(5s);
+    const std::optional<Live> rested = liveCounts(*process);
+    printLive("5 s at rest", keys, rested);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(screen.display(), content->window, &attributes);
+    XResizeWindow(screen.display(), content->window, 8000, 8000);
+    XSync(screen.display(), False);
+    std::this_thread::sleep_for(3s);
+    XWindowAttributes large{};
+    XGetWindowAttributes(screen.display(), content->window, &large);
+    printLive("at the largest size", keys, liveCounts(*process));
+    XResizeWindow(screen.display(), content->window, attributes.width, attributes.height);
+    XSync(screen.display(), False);
+    std::this_thread::sleep_for(5s);
+    const std::optional<Live> back = liveCounts(*process);
+    printLive("back, 5 s at rest", keys, back);
+    state.counters["largest_width"] = large.width;
+    state.counters["largest_height"] = large.height;
+    if (first && rested && back) {
+      state.counters["heap_values_more"] = static_cast<double>(back->heap - first->heap);
+      state.counters["textures_more"] = static_cast<double>(back->textures - first->textures);
+      state.counters["buffers_more"] = static_cast<double>(back->buffers - first->buffers);
+      state.counters["surfaces_more"] = static_cast<double>(back->surfaces - first->surfaces);
+      state.counters["resident_MiB_more"] = (back->residentKiB - first->residentKiB) / 1024.0;
+    }
+    state.SetIterationTime(1);
+  }
+}
+BENCHMARK(TypingMemory)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace

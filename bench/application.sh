@@ -12,6 +12,11 @@ dir="${1:-build}"; shift || true
 source scripts/xvfb.sh
 xvfb_start 200 259 bench
 
+# Frames and keys (ZelWindowFrame_bench: a whole frame beside a one-field change, drawn in part;
+# ZelApplication_bench's KeyToFrameBesideLineEdit: keys alternating between the program and a
+# default-styled QLineEdit at its top field, in an empty field and after 1,000 characters; and
+# StartToFirstFrame/anchor_gl_widget: a bare QOpenGLWidget window's start and memory). The
+# anchors are modes of ZelAnchorWindow (--line-edit, --gl).
 for bench in ZelWindowFrame_bench ZelApplication_bench; do
   env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY DISPLAY=":$display" HOME="$home" XDG_CONFIG_HOME="$home/.config" \
     "$dir/bin/$bench" "$@"

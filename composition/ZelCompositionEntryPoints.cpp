@@ -2,6 +2,7 @@
 
 #include "ZelCompositionEvents.h"
 #include "ZelCompositionGraph.h"
+#include "ZelCompositionNodes.h"
 #include "ZelCompositionPortValues.h"
 #include "ZelCompositionRegistration.h"
 #include "ZelDispatch.h"
@@ -88,14 +89,12 @@ void **slotOf(ZelCompositionState *state, unsigned long nodeIndex) {
   return static_cast<void **>(zelGetNodeContextInstanceData(zelGetNodeContext(state, nodeIndex)));
 }
 
-// A class call with the instance slot: the instance the slot holds afterwards is retained and
-// the one it held before released, so a class that replaces the instance hands the
-// composition's reference over to the new one.
+// A class call with the instance slot: the composition holds the instance the slot holds
+// afterwards, so a class that replaces the instance hands the composition's reference over to
+// the new one.
 template <typename Call> void withSlot(ZelCompositionState *state, void **slot, Call call) {
-  void *before = *slot;
   bracketed(state, [&] { call(slot); });
-  ZelRetain(*slot);
-  ZelRelease(before);
+  ZelCompositionInstanceBox_holdSlot(slot);
 }
 
 template <typename F> F triggerOf(ZelCompositionState *state, unsigned long nodeIndex, unsigned long portIndex) {
@@ -151,10 +150,9 @@ extern "C" void *BrisquelzugRla__nodeInstanceInit(ZelCompositionState *state) {
     const StatefulClass *nodeClass = classOf(node);
     void *instance = nullptr;
     bracketed(state, [&] { instance = nodeClass->instanceInit(); });
-    auto **slot = static_cast<void **>(malloc(sizeof(void *)));
-    *slot = instance;
-    zelSetNodeContextInstanceData(context, slot);
-    ZelRetain(*static_cast<void **>(zelGetNodeContextInstanceData(context)));
+    auto *box =
+        new (malloc(sizeof(ZelCompositionInstanceBox))) ZelCompositionInstanceBox{instance, ZelHeld<void *>(instance)};
+    zelSetNodeContextInstanceData(context, box);
     json_object_put(nodeState);
   }
   return nullptr;
@@ -174,7 +172,7 @@ extern "C" void BrisquelzugRla__nodeInstanceFini(ZelCompositionState *state) {
     }
     const StatefulClass *nodeClass = classOf(node);
     withSlot(state, slot, [&](void **s) { nodeClass->instanceFini(s); });
-    ZelRelease(*slot);
+    ZelCompositionInstanceBox_of(slot)->held.reset();
     json_object_put(nodeState);
   }
 }

@@ -221,10 +221,11 @@ struct TriggerWorkerContext {
   uint64_t *eventIdBox;
 };
 
-// Shared by the chains of one event; registered with the heap.
+// Shared by the chains of one event; registered with the heap, made in malloc'ed memory and
+// destroyed by zelFreeChainWorkerContext.
 struct ChainWorkerContext {
-  ZelCompositionState *state;
-  uint64_t *eventIdBox;
+  ZelHeld<ZelCompositionState *> state;
+  ZelFreePtr<uint64_t> eventIdBox;
 };
 
 // The port type of a value trigger; null for an event-only trigger.
@@ -292,13 +293,13 @@ void schedule(ZelCompositionState *state, uint64_t eventId, const Trigger &t, un
 }
 
 void runChains(ZelCompositionState *state, uint64_t eventId, const Trigger &t) {
-  auto *context = static_cast<ChainWorkerContext *>(malloc(sizeof(ChainWorkerContext)));
-  context->state = state;
-  context->eventIdBox = static_cast<uint64_t *>(malloc(sizeof(uint64_t)));
-  *context->eventIdBox = eventId;
+  auto *eventIdBox = static_cast<uint64_t *>(malloc(sizeof(uint64_t)));
+  *eventIdBox = eventId;
+  auto *context = new (malloc(sizeof(ChainWorkerContext)))
+      ChainWorkerContext{ZelHeld<ZelCompositionState *>(state), ZelFreePtr<uint64_t>(eventIdBox)};
   ZelRegisterF(context, zelFreeChainWorkerContext, nullptr, 0, nullptr, nullptr);
-  ZelRetain(state);
-  ZelRetain(context);
+  // The inline chain's reference; each scheduled chain takes one of its own.
+  ZelRetainGuard inlineChainHold(context);
 
   const unsigned long inlineChain = t.inlineChain;
   zelGrantThreadsToChain(state, 1, 1, eventId, inlineChain);
@@ -314,7 +315,6 @@ void runChains(ZelCompositionState *state, uint64_t eventId, const Trigger &t) {
         schedule(state, eventId, t, c, context);
   }
   zelReturnThreadsForChainWorker(state, eventId, inlineChain);
-  ZelRelease(context);
 }
 
 void work(const Trigger &t, void *rawContext) {
@@ -372,8 +372,7 @@ extern "C" void zelFreeChainWorkerContext(void *rawContext) {
   auto *context = static_cast<ChainWorkerContext *>(rawContext);
   if (!context)
     return;
-  ZelRelease(context->state);
-  free(context->eventIdBox);
+  context->~ChainWorkerContext();
   free(context);
 }
 

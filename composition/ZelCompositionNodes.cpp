@@ -424,8 +424,6 @@ extern "C" bool ZelCompositionNodes_execute(ZelCompositionState *state, unsigned
       memcpy(kept[p].bytes, ZelCompositionGraph_getPortData(state, nodeIndex, p), type->bufferSize);
   }
 
-  void *keptInstance = instanceSlot ? *instanceSlot : nullptr;
-
   zelAddCompositionStateToThreadLocalStorage(state);
   row.call(call);
   zelRemoveCompositionStateFromThreadLocalStorage();
@@ -442,10 +440,8 @@ extern "C" bool ZelCompositionNodes_execute(ZelCompositionState *state, unsigned
       type->release(kept[p].bytes);
     }
   }
-  if (instanceSlot) {
-    ZelRetain(*instanceSlot);
-    ZelRelease(keptInstance);
-  }
+  if (instanceSlot)
+    ZelCompositionInstanceBox_holdSlot(instanceSlot);
 
   zelSendNodeExecutionFinished(state, node->identifier);
   return true;

@@ -115,3 +115,33 @@ void SaveData3__transmit(struct ZelCompositionState *state, bool ran);
 #ifdef __cplusplus
 }
 #endif
+
+#ifdef __cplusplus
+#include "ZelGuard.h"
+
+#include <cstddef>
+#include <type_traits>
+
+// What a stateful node's context keeps as its instance data: the slot its class reads and
+// writes (first, so a pointer to the box is a pointer to the slot), and the composition's own
+// reference to the instance the slot held after the last call into the class. The instance
+// init makes it in malloc'ed memory holding the new instance; the instance fini empties it;
+// the runtime core frees the memory with the node context.
+struct ZelCompositionInstanceBox {
+  void *slot;
+  ZelHeld<void *> held;
+};
+static_assert(std::is_standard_layout_v<ZelCompositionInstanceBox> && offsetof(ZelCompositionInstanceBox, slot) == 0);
+
+// The box whose slot this is.
+inline ZelCompositionInstanceBox *ZelCompositionInstanceBox_of(void **slot) {
+  return reinterpret_cast<ZelCompositionInstanceBox *>(slot);
+}
+
+// After a class call: the composition holds the instance now in the slot, and lets go of the
+// one it held before (a class that replaces its instance hands the reference over).
+inline void ZelCompositionInstanceBox_holdSlot(void **slot) {
+  ZelCompositionInstanceBox *box = ZelCompositionInstanceBox_of(slot);
+  box->held.reset(box->slot);
+}
+#endif

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang (build-fuzz/) and runs each for a bounded time,
-# several at once.
+# Builds the libFuzzer targets in the clang build (build-fuzz/, scripts/clang-build.sh) and
+# runs each for a bounded time, several at once.
 #   scripts/fuzz.sh [seconds per target, default 20]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-20}"
 jobs="${BRISQUEL_JOBS:-$(nproc)}"
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DZEL_FUZZ=ON -DZEL_BENCHMARKS=OFF >/dev/null
-cmake --build build-fuzz -j "$jobs" --target zel_fuzz_targets
+source scripts/clang-build.sh
+clang_configure
+cmake --build "$clang_dir" -j "$jobs" --target zel_fuzz_targets
 
 # One target: its corpus folder, its log, and the log's tail when it fails.
 run_one() {

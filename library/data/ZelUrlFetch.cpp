@@ -48,7 +48,8 @@ public:
       ZEL_LOG("Error: realloc() returned NULL (out of memory?).");
       return false;
     }
-    m_buffer.release();
+    // realloc took the old block: the buffer lets go of it without freeing it.
+    (void)m_buffer.release();
     m_buffer.reset(grown);
     memcpy(grown + m_size, bytes, count);
     m_size += count;

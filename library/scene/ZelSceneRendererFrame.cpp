@@ -68,9 +68,8 @@ extern "C" bool ZelSceneRenderer_getForce2DDepth(void) {
   return force;
 }
 
-// Draws the current scene into the bound framebuffer. Lock held, inside perform, within a state
-// scope.
-static void ZelSceneRenderer_draw(ZelSceneRenderer r, ZelGlContext context) {
+// Lock held.
+void ZelSceneRenderer_draw(ZelSceneRenderer r, ZelGlContext context) {
   if (!r->pendingValid && !r->currentValid)
     return;
   if (r->sceneChanged)
@@ -84,6 +83,8 @@ static void ZelSceneRenderer_draw(ZelSceneRenderer r, ZelGlContext context) {
   if (ZelSceneObject_getType(r->camera) == ZelSceneObjectSubType_FisheyeCamera)
     ZelSceneRenderer_drawVignette(r, context);
   glFlush();
+  if (ZelIsDebugEnabled())
+    ZelSceneRenderer_checkRenderer(r, context);
 }
 
 // Renders into *outputTexture (taken from the pool when 0) of the target; with a depthTexture
@@ -106,10 +107,7 @@ static bool ZelSceneRenderer_renderInternal(ZelSceneRenderer r, ZelGlContext con
   uint64_t need = static_cast<uint64_t>(w) * h * bpp;
   if (depthTexture)
     need += static_cast<uint64_t>(w) * h * ZelGlTexture_getBytesPerPixel(depthInternalFormat, GL_DEPTH_COMPONENT);
-  int samples = static_cast<int>(multisample);
-  const int maximum = ZelGlContext_getMaximumSupportedMultisampling(context);
-  if (maximum <= samples)
-    samples = maximum;
+  const int samples = ZelSceneRenderer_samplesFor(multisample, context);
   uint64_t estimate = need;
   if (samples != 0) {
     const char *renderer = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
@@ -205,7 +203,16 @@ static bool ZelSceneRenderer_renderInternal(ZelSceneRenderer r, ZelGlContext con
     glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, force2DDepth ? GL_TEXTURE_2D : target, 0, 0);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glFlush();
+  ZelSceneRenderer_keepFrame(r, w, h, samples, internalFormat, depth != nullptr);
   return true;
+}
+
+int ZelSceneRenderer_samplesFor(ZelMultisample multisample, ZelGlContext context) {
+  int samples = static_cast<int>(multisample);
+  const int maximum = ZelGlContext_getMaximumSupportedMultisampling(context);
+  if (maximum <= samples)
+    samples = maximum;
+  return samples;
 }
 
 extern "C" {
@@ -264,11 +271,18 @@ ZelIoSurfacePoolEntry ZelSceneRenderer_renderToIOSurface(ZelSceneRenderer r, Zel
     entry = ZelIoSurfacePool_use(context, static_cast<unsigned short>(w), static_cast<unsigned short>(h), &texture);
     if (!entry)
       return;
-    if (!ZelSceneRenderer_renderInternal(r, context, &texture, GL_TEXTURE_RECTANGLE, internalFormat, multisample,
-                                         includeDepth ? &depth : nullptr, false)) {
+    // Only what changed, when that makes the same frame; else the whole frame.
+    const bool partial =
+        !includeDepth && ZelSceneRenderer_renderDamage(r, context, entry, texture, internalFormat, multisample);
+    if (!partial && !ZelSceneRenderer_renderInternal(r, context, &texture, GL_TEXTURE_RECTANGLE, internalFormat,
+                                                     multisample, includeDepth ? &depth : nullptr, false)) {
       ZelIoSurfacePool_disuse(entry, false);
       entry = nullptr;
       return;
+    }
+    {
+      std::lock_guard hold(r->lock);
+      r->kept.surfaceUse = ZelIoSurfacePool_getUse(entry);
     }
     if (depth)
       ZelGlTexturePool_disuse(ZelGlTexturePool_Allocate, GL_TEXTURE_2D, depthInternalFormat,

@@ -15,9 +15,11 @@
 #include "ZelGlContext.h"
 #include "ZelGlDrawScope.h"
 #include "ZelHeap.h"
+#include "ZelIoSurfacePool.h"
 #include "ZelList_ZelSceneObject.h"
 #include "ZelSceneObject.h"
 #include "ZelSceneRenderer.h"
+#include "ZelSceneRendererDamage.h"
 #include "ZelShader.h"
 
 // What the renderer believes the context's depth, culling, blending and coverage state to be.
@@ -93,6 +95,21 @@ struct ZelSceneRenderer_TreeRenderState {
   float modelviewMatrix[16];
 };
 
+// What the colour storage holds after a render: the whole frame of `root` (borrowed: it is the
+// current root while it is valid), drawn at this size, sample count and format, through this
+// projection; and the pool use of the surface it last went to (0 for none), whose texture holds
+// it too while no one else has used that surface.
+struct ZelSceneRendererKeptFrame {
+  bool valid = false;
+  ZelSceneObject root = nullptr;
+  unsigned int width = 0, height = 0;
+  int samples = 0;
+  GLenum internalFormat = 0;
+  float projectionMatrix[16] = {};
+  float cameraMatrixInverse[16] = {};
+  uint64_t surfaceUse = 0;
+};
+
 struct ZelSceneRendererInternal {
   std::mutex lock; // guards everything below for projection, roots, camera names and frames
 
@@ -136,6 +153,11 @@ struct ZelSceneRendererInternal {
     bool operator==(const Storage &) const = default;
   } storage;
   GLuint framebuffers[2] = {0, 0};
+
+  // Partial frames (ZelSceneRendererDamage.h).
+  ZelSceneRendererKeptFrame kept;
+  bool drawsDamageOnly = true;
+  ZelSceneRendererRectangle lastRedrawn{0, 0, 0, 0};
 };
 
 // --- Shared between the source files (all called with the lock held unless said otherwise) ---
@@ -152,6 +174,25 @@ void ZelSceneRenderer_uploadSceneObjects(ZelSceneRenderer renderer, ZelGlContext
 // Prepares one object's item; true when it can be drawn. Inside perform.
 bool ZelSceneRenderer_uploadSceneObject(ZelSceneRenderer renderer, ZelSceneObject object,
                                         ZelSceneRendererInternal_object *item, ZelGlContext context, bool cache);
+
+// Draws the current scene into the bound framebuffer (preparing a new root first). Inside
+// perform, within a state scope.
+void ZelSceneRenderer_draw(ZelSceneRenderer renderer, ZelGlContext context);
+
+// The samples a render asks for, lowered to the context's maximum.
+int ZelSceneRenderer_samplesFor(ZelMultisample multisample, ZelGlContext context);
+
+// Remembers that the colour storage now holds the whole frame of the current root (or, with
+// depth, that it holds nothing a later frame can build on).
+void ZelSceneRenderer_keepFrame(ZelSceneRenderer renderer, unsigned int width, unsigned int height, int samples,
+                                GLenum internalFormat, bool depth);
+
+// Renders into the surface entry (its texture is the render target) only the part of the frame
+// that changed since the kept frame. False, having drawn nothing, when it can't be sure of
+// making the same pixels as a whole frame: the caller then renders the whole frame. Lock not
+// held; inside perform.
+bool ZelSceneRenderer_renderDamage(ZelSceneRenderer renderer, ZelGlContext context, ZelIoSurfacePoolEntry entry,
+                                   GLuint texture, GLenum internalFormat, ZelMultisample multisample);
 
 // Draws the items of a list in order. Inside perform.
 void ZelSceneRenderer_drawSceneObjects(ZelSceneRenderer renderer, ZelGlContext context,
@@ -170,6 +211,15 @@ void ZelSceneRenderer_prepareText(ZelSceneRenderer renderer, ZelSceneObject obje
 
 // Writes the index (0-19) and the suffix, with its terminating zero, at buffer.
 void ZelSceneRenderer_addUniformSuffix(char *buffer, int index, const char *suffix);
+
+// Debug checks (debug output on). The location of the shader's "position" attribute for the
+// method, -1 (logged) when it can't be fetched; the vertex state of the bound vertex array
+// against the mesh's buffers, each fault logged as an "Error: ..." line; and whether the
+// context's renderer changed since the last frame (logged and recorded). Inside perform.
+int ZelSceneRenderer_debugPositionLocation(ZelShader shader, ZelMesh_ElementAssemblyMethod method,
+                                           ZelGlContext context);
+void ZelSceneRenderer_checkDataBounds(ZelGlContext context, ZelMesh mesh, int positionLocation);
+void ZelSceneRenderer_checkRenderer(ZelSceneRenderer renderer, ZelGlContext context);
 
 // The vignette of fisheye frames: made with the renderer, drawn last in fisheye frames.
 void ZelSceneRenderer_initVignette(ZelSceneRenderer renderer, ZelGlContext context);

@@ -235,8 +235,13 @@ ZelImage drawText(ZelImageTextCache &c, const Key &key, ZelText text, const ZelF
 extern "C" {
 
 void ZelImageTextCache_preinit(void) {
-  std::lock_guard<std::mutex> lock(lifeMutex);
-  cache.reset();
+  std::shared_ptr<ZelImageTextCache> dropped;
+  {
+    std::lock_guard<std::mutex> lock(lifeMutex);
+    dropped = std::move(cache);
+    cache.reset();
+  }
+  // Outside the lock: releasing the timer waits for a pass that is running, which takes it.
 }
 
 void ZelImageTextCache_init(void) {
@@ -250,9 +255,15 @@ void ZelImageTextCache_init(void) {
     if (!injectedClock.load()) {
       fresh->timer =
           ZelDispatchTimer_createF(ZelDispatch_getGlobalQueue(0), 1.0, 1.0, nullptr, ZelImageTextCache_cleanup);
-      ZelDispatchTimer_setCancelHandlerF(fresh->timer, fresh->canceledAndCompleted, [](void *semaphore) {
-        ZelDispatchSemaphore_signal(static_cast<ZelDispatchSemaphore *>(semaphore));
-      });
+      // The cancel handler holds its own reference to the semaphore: when the cache goes
+      // without fini (at process exit), releasing the timer queues the handler, which runs
+      // after the cache and its reference have gone.
+      ZelDispatchTimer_setCancelHandlerF(fresh->timer, ZelDispatchSemaphore_retain(fresh->canceledAndCompleted),
+                                         [](void *context) {
+                                           auto *semaphore = static_cast<ZelDispatchSemaphore *>(context);
+                                           ZelDispatchSemaphore_signal(semaphore);
+                                           ZelDispatchSemaphore_release(semaphore);
+                                         });
       ZelDispatchTimer_start(fresh->timer, 0);
     }
     cache = std::move(fresh);

@@ -234,6 +234,7 @@ private:
   void show(const ZelGraphicsLayerViewport &viewport) {
     ZelSurface surface = ZelIoSurfacePool_getIOSurfaceRef(m_surface);
     if (!surface || ZelSurface_lock(surface) != 0) {
+      m_shownUse = 0;
       ZEL_LOG("Error: Couldn't read the surface %u of the frame.", ZelIoSurfacePool_getId(m_surface));
       return;
     }
@@ -243,10 +244,21 @@ private:
     pixels.height = ZelSurface_getHeight(surface);
     pixels.bytesPerRow = ZelSurface_getBytesPerRow(surface);
     pixels.bottomUp = true;
-    if (pixels.bgra)
-      m_window.gui().showPixels(pixels,
-                                ZelGuiRect{static_cast<double>(viewport.x), static_cast<double>(viewport.y),
-                                           static_cast<double>(viewport.width), static_cast<double>(viewport.height)});
+    const ZelGuiRect area{static_cast<double>(viewport.x), static_cast<double>(viewport.y),
+                          static_cast<double>(viewport.width), static_cast<double>(viewport.height)};
+    if (pixels.bgra) {
+      // A surface whose use before this one was the frame on screen differs from it only where
+      // its renderer says: the window copies and repaints that part (it takes all of it when it
+      // shows something else).
+      if (m_shownUse != 0 && ZelIoSurfacePool_getPreviousUse(m_surface) == m_shownUse) {
+        unsigned int x = 0, y = 0, width = 0, height = 0;
+        ZelIoSurfacePool_getChangedRectangle(m_surface, &x, &y, &width, &height);
+        m_window.gui().showPixels(pixels, area, ZelGuiRect{double(x), double(y), double(width), double(height)});
+      } else {
+        m_window.gui().showPixels(pixels, area);
+      }
+      m_shownUse = ZelIoSurfacePool_getUse(m_surface);
+    }
     ZelSurface_unlock(surface);
   }
 
@@ -261,6 +273,9 @@ private:
   std::mutex m_surfaceLock;
   // Written on the draw queue under m_surfaceLock; read there freely and elsewhere under it.
   ZelIoSurfacePoolEntry m_surface = nullptr;
+  // Draw queue: the pool use of the surface shown last (0 before the first or after a failed
+  // showing), kept after the surface went back.
+  uint64_t m_shownUse = 0;
   ZelGraphicsLayerViewport m_viewport;
   bool m_firstFrame = true;
   uint64_t m_framesSinceProfileLogged = 0;

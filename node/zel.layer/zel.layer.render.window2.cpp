@@ -36,23 +36,24 @@ namespace {
 // The node's state. Lock order: the render queue never waits on the main thread; the main
 // thread hops onto the render queue only asynchronously.
 struct Instance {
-  ZelWindowOpenGl window;
-  ZelSceneRenderer sceneRenderer;
+  ZelHeld<ZelWindowOpenGl> window;
+  ZelHeld<ZelSceneRenderer> sceneRenderer;
   std::atomic<ZelMultisample> multisampling;
   // The interactions that window descriptions brought, one per UUID (node threads only).
-  ZelList_ZelInteraction interactions;
+  ZelHeld<ZelList_ZelInteraction> interactions;
   ZelDispatchQueue *renderQueue;
   // The interaction the mouse drives: written on the main thread, copied on the render queue.
   std::mutex interactionLock;
   ZelInteraction defaultInteraction;
   // Set for good once a window description has brought interactions.
   std::atomic<bool> descriptionInteractionsSeen;
-  ZelMouse moves;
-  ZelMouse presses;
-  ZelMouse releases;
+  ZelHeld<ZelMouse> moves;
+  ZelHeld<ZelMouse> presses;
+  ZelHeld<ZelMouse> releases;
   std::atomic<void (*)(ZelRenderedLayers)> updatedWindow;
 };
 
+// Runs the destructor, which lets go of what fini didn't.
 void destroyInstance(void *pointer) {
   static_cast<Instance *>(pointer)->~Instance();
   free(pointer);
@@ -70,14 +71,12 @@ void onDefaultInteractionChanged(Instance *instance, const ZelInteraction &inter
   if (instance->descriptionInteractionsSeen)
     return;
   struct Change {
-    Instance *instance;
+    ZelHeld<Instance *> instance;
     ZelInteraction interaction;
   };
-  ZelRetain(instance);
   auto fire = [](void *context) {
     std::unique_ptr<Change> change(static_cast<Change *>(context));
     Instance *instance = change->instance;
-    ZelScopeExit releaseInstance([instance] { ZelRelease(instance); });
     if (instance->descriptionInteractionsSeen)
       return;
     auto updatedWindow = instance->updatedWindow.load();
@@ -99,7 +98,7 @@ void onDefaultInteractionChanged(Instance *instance, const ZelInteraction &inter
   // the serial queue keeps the changes in order. Each change carries its own copy of the
   // interaction, so a press and release that both come before the queue runs stay two events
   // (copying on the queue would show both as the release, and the button would miss the click).
-  ZelDispatch_asyncF(instance->renderQueue, new Change{instance, interaction}, fire);
+  ZelDispatch_asyncF(instance->renderQueue, new Change{ZelHeld<Instance *>(instance), interaction}, fire);
 }
 
 void updateInteraction(Instance *instance, ZelPoint2d position, int pressed) {
@@ -153,8 +152,7 @@ ZelList_ZelInteraction getModifiedInteractions(Instance *instance, ZelList_ZelWi
 
 extern "C" void zel_layer_render_window_init(void *userData, float backingScaleFactor) {
   auto *instance = static_cast<Instance *>(userData);
-  instance->sceneRenderer = ZelSceneRenderer_make(backingScaleFactor);
-  ZelRetain(instance->sceneRenderer);
+  instance->sceneRenderer.reset(ZelSceneRenderer_make(backingScaleFactor));
 }
 
 extern "C" void zel_layer_render_window_updateBacking(void *userData, float backingScaleFactor) {
@@ -165,9 +163,7 @@ extern "C" void zel_layer_render_window_updateBacking(void *userData, float back
     ZelSceneObject root = ZelSceneRenderer_getRootSceneObject(instance->sceneRenderer, &hasRoot);
     if (hasRoot)
       ZelSceneObject_retain(root);
-    ZelRelease(instance->sceneRenderer);
-    instance->sceneRenderer = ZelSceneRenderer_make(backingScaleFactor);
-    ZelRetain(instance->sceneRenderer);
+    instance->sceneRenderer.reset(ZelSceneRenderer_make(backingScaleFactor));
     if (hasRoot) {
       ZelSceneRenderer_setRootSceneObject(instance->sceneRenderer, root);
       ZelSceneObject_release(root);
@@ -198,17 +194,12 @@ extern "C" void *zel_layer_render_window2__nodeInstanceInit(void) {
   ZelRegister(instance, destroyInstance);
   instance->renderQueue = ZelDispatchQueue_createSerial("org.brisquel.scene.render.window.sceneRenderer",
                                                         ZelEventLoop_getDispatchInteractiveAttribute());
-  instance->interactions = ZelListCreate_ZelInteraction();
-  ZelRetain(instance->interactions);
-  instance->window = ZelWindowOpenGl_make(zel_layer_render_window_init, zel_layer_render_window_updateBacking,
-                                          zel_layer_render_window_resize, zel_layer_render_window_draw, instance);
-  ZelRetain(instance->window);
-  instance->moves = ZelMouse_make();
-  ZelRetain(instance->moves);
-  instance->presses = ZelMouse_make();
-  ZelRetain(instance->presses);
-  instance->releases = ZelMouse_make();
-  ZelRetain(instance->releases);
+  instance->interactions.reset(ZelListCreate_ZelInteraction());
+  instance->window.reset(ZelWindowOpenGl_make(zel_layer_render_window_init, zel_layer_render_window_updateBacking,
+                                              zel_layer_render_window_resize, zel_layer_render_window_draw, instance));
+  instance->moves.reset(ZelMouse_make());
+  instance->presses.reset(ZelMouse_make());
+  instance->releases.reset(ZelMouse_make());
   instance->defaultInteraction = ZelInteraction_makeFromJson(nullptr);
   instance->descriptionInteractionsSeen = false;
   return instance;
@@ -245,26 +236,25 @@ extern "C" void zel_layer_render_window2__nodeInstanceEvent(void **instanceSlot,
   if (setWindowDescriptionEvent)
     ZelWindowOpenGl_setProperties(instance->window, properties);
 
-  ZelLayer root = ZelLayer_makeGroup(layers, ZelTransform2d_makeIdentity());
-  ZelRetain(root);
+  ZelHeld<ZelLayer> root(ZelLayer_makeGroup(layers, ZelTransform2d_makeIdentity()));
   onRenderQueue(instance, [&] { ZelSceneRenderer_setRootSceneObject(instance->sceneRenderer, root); });
   ZelWindowOpenGl_redraw(instance->window);
 
   ZelList_ZelInteraction changed = nullptr;
-  ZelList_ZelWindowProperty interactionProperties =
-      ZelWindowProperty_getPropertiesWithType(properties, ZelWindowProperty_Interaction);
-  ZelRetain(interactionProperties);
-  if (ZelListGetCount_ZelWindowProperty(interactionProperties) > 0) {
-    changed = getModifiedInteractions(instance, interactionProperties);
-    instance->descriptionInteractionsSeen = true;
+  {
+    ZelHeld<ZelList_ZelWindowProperty> interactionProperties(
+        ZelWindowProperty_getPropertiesWithType(properties, ZelWindowProperty_Interaction));
+    if (ZelListGetCount_ZelWindowProperty(interactionProperties) > 0) {
+      changed = getModifiedInteractions(instance, interactionProperties);
+      instance->descriptionInteractionsSeen = true;
+    }
   }
-  ZelRelease(interactionProperties);
 
   ZelRenderedLayers renderedLayers = ZelRenderedLayers_makeEmpty();
   ZelRenderedLayers_setRootSceneObject(renderedLayers, root);
   ZelRenderedLayers_setWindow(renderedLayers, ZelWindowReference_make(instance->window));
   ZelRenderedLayers_setInteractions(renderedLayers, changed);
-  ZelRelease(root);
+  root.reset();
   if (updatedWindow)
     updatedWindow(renderedLayers);
 }
@@ -282,19 +272,20 @@ extern "C" void zel_layer_render_window2__nodeInstanceTriggerStop(void **instanc
 
 extern "C" void zel_layer_render_window2__nodeInstanceFini(void **instanceSlot) {
   auto *instance = static_cast<Instance *>(*instanceSlot);
-  ZelRetain(instance);
-  ZelRelease(instance->moves);
-  ZelRelease(instance->presses);
-  ZelRelease(instance->releases);
+  instance->moves.reset();
+  instance->presses.reset();
+  instance->releases.reset();
+  // The instance lives on until the window has closed and the callback let go of it.
+  auto *closing = new ZelHeld<Instance *>(instance);
   ZelWindowOpenGl_close(
       instance->window,
       [](void *context) {
-        auto *instance = static_cast<Instance *>(context);
-        ZelRelease(instance->interactions);
-        ZelRelease(instance->sceneRenderer);
+        std::unique_ptr<ZelHeld<Instance *>> closing(static_cast<ZelHeld<Instance *> *>(context));
+        Instance *instance = *closing;
+        instance->interactions.reset();
+        instance->sceneRenderer.reset();
         ZelDispatchQueue_release(instance->renderQueue);
-        ZelRelease(instance);
       },
-      instance);
-  ZelRelease(instance->window);
+      closing);
+  instance->window.reset();
 }

@@ -44,10 +44,11 @@ const SystemClipboard systemClipboard;
 
 struct ZelTextFieldInternal {
   void *context = nullptr;
-  // The state: text, placeholder, layout and editing state.
+  // The state: text, placeholder, layout and editing state. The text is a plain reference:
+  // the editing engine replaces it through its slot.
   ZelText text = nullptr;
-  ZelText placeholder = nullptr;
-  ZelImageTextData layout = nullptr;
+  ZelHeld<ZelText> placeholder;
+  ZelHeld<ZelImageTextData> layout;
   std::unique_ptr<ZelTextEditImageTextLayout> editLayout;
   STB_TexteditState edit{};
   bool hovered = false;
@@ -59,7 +60,7 @@ struct ZelTextFieldInternal {
   ZelPoint2d position{0, 0};
   double width = 1;
   ZelAnchor anchor = 5;
-  ZelUiTheme theme = nullptr;
+  ZelHeld<ZelUiTheme> theme;
   int64_t lineCount = 1;
   ZelTextFieldValidateCharInput validateCharInput = nullptr;
   ZelTextFieldValidateTextInput validateTextInput = nullptr;
@@ -117,8 +118,7 @@ ZelTextField ZelTextField_make(int64_t lineCount, void *context) {
   field->context = context;
   field->lineCount = lineCount;
   field->layerId = ZelSceneObject_getNextId();
-  field->placeholder = ZelText_make("Placeholder Text");
-  ZelRetain(field->placeholder);
+  field->placeholder.reset(ZelText_make("Placeholder Text"));
   ZelTextEdit_initializeState(&field->edit, static_cast<int32_t>(lineCount));
   ZelRegister(field, ZelTextField_free);
   return field;
@@ -126,12 +126,9 @@ ZelTextField ZelTextField_make(int64_t lineCount, void *context) {
 
 void ZelTextField_free(void *pointer) {
   auto *field = static_cast<ZelTextFieldInternal *>(pointer);
-  ZelRelease(field->theme);
   ZelRelease(field->text);
-  ZelRelease(field->placeholder);
   field->edit.layout = nullptr;
   field->editLayout.reset();
-  ZelRelease(field->layout);
   delete field;
 }
 
@@ -241,8 +238,7 @@ ZelLayer ZelTextField_createTextLayer(ZelTextField field) {
     return nullptr;
   field->edit.layout = nullptr;
   field->editLayout.reset();
-  ZelRelease(field->layout);
-  field->layout = nullptr;
+  field->layout.reset();
   ZelHeld<ZelUiTheme> theme(ZelUiTheme_getSpecificTheme(field->theme, "ZelUiThemeTextField"));
   ZelImageTextData layout = nullptr;
   ZelLayer layer = ZelUiThemeTextField_render(
@@ -250,8 +246,7 @@ ZelLayer ZelTextField_createTextLayer(ZelTextField field) {
       static_cast<int32_t>(field->lineCount), field->edit.cursor, field->edit.selectStart, field->edit.selectEnd,
       field->position, field->width, field->anchor, field->hovered, field->active, &layout);
   if (layout) {
-    ZelRetain(layout);
-    field->layout = layout;
+    field->layout.reset(layout);
     field->editLayout = std::make_unique<ZelTextEditImageTextLayout>(layout);
     field->edit.layout = field->editLayout.get();
   }
@@ -265,8 +260,8 @@ void ZelTextField_setLineCount(ZelTextField field, int64_t lineCount) {
     return;
   field->lineCount = lineCount;
   field->edit.lineCount = static_cast<int32_t>(lineCount);
+  // The field's reference moves to current, so the text is set anew and then let go.
   ZelText current = field->text;
-  ZelRetain(current);
   field->text = nullptr;
   field->setText(current);
   ZelRelease(current);
@@ -290,9 +285,7 @@ void ZelTextField_setLayerAnchor(ZelTextField field, ZelAnchor anchor) {
 void ZelTextField_setTheme(ZelTextField field, ZelUiTheme theme) {
   if (!field)
     return;
-  ZelRetain(theme);
-  ZelRelease(field->theme);
-  field->theme = theme;
+  field->theme.reset(theme);
 }
 
 void ZelTextField_setText(ZelTextField field, ZelText text) {
@@ -306,10 +299,7 @@ void ZelTextField_setText(ZelTextField field, ZelText text) {
 void ZelTextField_setPlaceholderText(ZelTextField field, ZelText text) {
   if (!field)
     return;
-  ZelText copy = text ? ZelText_make(text) : nullptr;
-  ZelRetain(copy);
-  ZelRelease(field->placeholder);
-  field->placeholder = copy;
+  field->placeholder.reset(text ? ZelText_make(text) : nullptr);
 }
 
 void ZelTextField_setValidateCharInputCallback(ZelTextField field, ZelTextFieldValidateCharInput callback) {

@@ -75,7 +75,7 @@ ZelFileDialogOptions optionsFor(const ZelUiFileDialogRequest &request) {
     json_object *extensions = ZelFileType_getExtensions(request.fileType);
     for (size_t i = 0; extensions && i < json_object_array_length(extensions); ++i)
       if (const char *extension = json_object_get_string(json_object_array_get_idx(extensions, i)))
-        options.extensions.push_back(extension);
+        options.extensions.emplace_back(extension);
   }
   applyDefaultUrl(request, options);
   return options;
@@ -86,19 +86,24 @@ ZelFileDialogOptions optionsFor(const ZelUiFileDialogRequest &request) {
 namespace {
 // Set while a composition stops: no dialog may be shown, and those open are rejected.
 std::atomic<bool> refusingDialogs{false};
+
+// Runs the destructor, which lets go of what fini didn't.
+void destroyInstance(void *pointer) {
+  static_cast<ZelUiFileDialogNodeInstance *>(pointer)->~ZelUiFileDialogNodeInstance();
+  free(pointer);
+}
 } // namespace
 
 ZelUiFileDialogNodeInstance *ZelUiFileDialogNode_makeInstance() {
-  auto *instance = static_cast<ZelUiFileDialogNodeInstance *>(calloc(1, sizeof(ZelUiFileDialogNodeInstance)));
-  ZelRegister(instance, free);
-  instance->renderedLayers = ZelRenderedLayers_makeEmpty();
-  ZelRetain(instance->renderedLayers);
+  void *memory = calloc(1, sizeof(ZelUiFileDialogNodeInstance));
+  auto *instance = new (memory) ZelUiFileDialogNodeInstance{};
+  ZelRegister(instance, destroyInstance);
+  instance->renderedLayers.reset(ZelRenderedLayers_makeEmpty());
   return instance;
 }
 
 void ZelUiFileDialogNode_finiInstance(ZelUiFileDialogNodeInstance *instance) {
-  ZelRelease(instance->renderedLayers);
-  instance->renderedLayers = nullptr;
+  instance->renderedLayers.reset();
 }
 
 extern "C" void ZelUiFileDialogNode_cancelOpenDialogs(void) {

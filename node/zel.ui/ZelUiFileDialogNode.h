@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ZelFileType.h"
+#include "ZelGuard.h"
 #include "ZelRenderedLayers.h"
 #include "ZelText.h"
 
@@ -26,12 +27,12 @@ void ZelUiFileDialogNode_allowDialogs(void);
 
 // The instance both dialog nodes keep: the rendered layers that give the parent window.
 struct ZelUiFileDialogNodeInstance {
-  ZelRenderedLayers renderedLayers;
+  ZelHeld<ZelRenderedLayers> renderedLayers;
 };
 
-// A new instance (registered, not yet retained) holding empty rendered layers (retained).
+// A new instance (registered, not yet retained) holding empty rendered layers.
 ZelUiFileDialogNodeInstance *ZelUiFileDialogNode_makeInstance();
-// Releases the instance's rendered layers.
+// Lets go of the instance's rendered layers.
 void ZelUiFileDialogNode_finiInstance(ZelUiFileDialogNodeInstance *instance);
 
 struct ZelUiFileDialogRequest {

@@ -20,28 +20,30 @@ namespace {
 
 struct Instance {
   bool isFirstEvent;
-  ZelRenderedLayers renderedLayers;
+  ZelHeld<ZelRenderedLayers> renderedLayers;
   uint64_t layerId;
-  ZelText label;
+  ZelHeld<ZelText> label;
   ZelAnchor anchor;
   ZelPoint2d position;
-  ZelUiTheme theme;
+  ZelHeld<ZelUiTheme> theme;
   bool isHovered;
   bool isPressed;
 };
 
+// Runs the destructor, which lets go of what fini didn't.
 void destroyInstance(void *pointer) {
+  static_cast<Instance *>(pointer)->~Instance();
   free(pointer);
 }
 
 } // namespace
 
 extern "C" void *zel_ui_make_button__nodeInstanceInit(void) {
-  auto *instance = static_cast<Instance *>(calloc(1, sizeof(Instance)));
+  void *memory = calloc(1, sizeof(Instance));
+  auto *instance = new (memory) Instance{};
   ZelRegister(instance, destroyInstance);
   instance->isFirstEvent = true;
-  instance->renderedLayers = ZelRenderedLayers_makeEmpty();
-  ZelRetain(instance->renderedLayers);
+  instance->renderedLayers.reset(ZelRenderedLayers_makeEmpty());
   instance->layerId = ZelSceneObject_getNextId();
   return instance;
 }
@@ -55,9 +57,7 @@ extern "C" void zel_ui_make_button__nodeInstanceEvent(void **instanceSlot, ZelRe
 
   bool changed = false;
   if (!ZelText_areEqual(label, instance->label)) {
-    ZelRetain(label);
-    ZelRelease(instance->label);
-    instance->label = label;
+    instance->label.reset(label);
     changed = true;
   }
   if (!ZelAnchor_areEqual(anchor, instance->anchor)) {
@@ -69,9 +69,7 @@ extern "C" void zel_ui_make_button__nodeInstanceEvent(void **instanceSlot, ZelRe
     changed = true;
   }
   if (!ZelUiTheme_areEqual(theme, instance->theme)) {
-    ZelRetain(theme);
-    ZelRelease(instance->theme);
-    instance->theme = theme;
+    instance->theme.reset(theme);
     changed = true;
   }
   ZelHeld<ZelUiTheme> buttonTheme(ZelUiTheme_getSpecificTheme(theme, "ZelUiThemeButton"));
@@ -120,18 +118,13 @@ extern "C" void zel_ui_make_button__nodeInstanceEvent(void **instanceSlot, ZelRe
   ZelLayer_setId(layer, instance->layerId);
   if (updatedLayer)
     updatedLayer(layer);
-  else {
-    ZelRetain(layer);
-    ZelRelease(layer);
-  }
+  else
+    ZelFreeUnheld(layer);
 }
 
 extern "C" void zel_ui_make_button__nodeInstanceFini(void **instanceSlot) {
   auto *instance = static_cast<Instance *>(*instanceSlot);
-  ZelRelease(instance->renderedLayers);
-  ZelRelease(instance->label);
-  ZelRelease(instance->theme);
-  instance->renderedLayers = nullptr;
-  instance->label = nullptr;
-  instance->theme = nullptr;
+  instance->renderedLayers.reset();
+  instance->label.reset();
+  instance->theme.reset();
 }

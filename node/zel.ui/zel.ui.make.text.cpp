@@ -22,22 +22,23 @@ namespace {
 // thread never waits on the queue); node events wait for their turn on it. Nothing on the
 // queue waits for the main thread.
 struct Instance {
-  ZelRenderedLayers renderedLayers;
-  ZelTextField textField;
-  ZelKeyboard *keyboard;
+  ZelHeld<ZelRenderedLayers> renderedLayers;
+  ZelHeld<ZelTextField> textField;
+  ZelHeld<ZelKeyboard *> keyboard;
   ZelDispatchQueue *fieldQueue;
   std::atomic<void (*)(ZelLayer)> updatedLayer;
   std::atomic<void (*)(ZelText)> updatedValue;
   bool isFirstEvent;
   // On the field queue only.
-  ZelText lastValue;
-  ZelText placeholder;
+  ZelHeld<ZelText> lastValue;
+  ZelHeld<ZelText> placeholder;
   ZelAnchor anchor;
   ZelPoint2d position;
   ZelReal width;
-  ZelUiTheme theme;
+  ZelHeld<ZelUiTheme> theme;
 };
 
+// Runs the destructor, which lets go of what fini didn't.
 void destroyInstance(void *pointer) {
   auto *instance = static_cast<Instance *>(pointer);
   ZelDispatchQueue_release(instance->fieldQueue);
@@ -54,41 +55,29 @@ ZelText withReturnSymbols(ZelText text) {
   return text ? ZelText_replace(text, "\n", "\u23ce") : nullptr;
 }
 
-void storeText(ZelText *slot, ZelText value) {
-  ZelRetain(value);
-  ZelRelease(*slot);
-  *slot = value;
-}
-
 void fireLayer(Instance *instance) {
   ZelLayer layer = ZelTextField_createTextLayer(instance->textField);
   if (auto updatedLayer = instance->updatedLayer.load())
     updatedLayer(layer);
-  else {
-    ZelRetain(layer);
-    ZelRelease(layer);
-  }
+  else
+    ZelFreeUnheld(layer);
 }
 
 struct TypedKey {
-  Instance *instance;
-  ZelText text;
+  ZelHeld<Instance *> instance;
+  ZelHeld<ZelText> text;
   uint64_t modifiers;
 };
 
 // The keyboard listener's callback (main thread): hands the key to the field's queue.
 void typedCharacter(void *context, ZelText text, ZelModifierKey modifiers) {
   auto *instance = static_cast<Instance *>(context);
-  ZelRetain(instance);
-  ZelRetain(text);
-  auto *key = new TypedKey{instance, text, static_cast<uint64_t>(modifiers)};
+  auto *key = new TypedKey{ZelHeld<Instance *>(instance), ZelHeld<ZelText>(text), static_cast<uint64_t>(modifiers)};
   ZelDispatch_asyncF(instance->fieldQueue, key, [](void *pointer) {
     std::unique_ptr<TypedKey> key(static_cast<TypedKey *>(pointer));
-    ZelTextField_onTypedCharacter(key->instance->textField, key->text, key->modifiers);
+    ZelTextField_onTypedCharacter(key->instance.get()->textField, key->text, key->modifiers);
     // Every key, even one the field ignores, draws the field anew.
     fireLayer(key->instance);
-    ZelRelease(key->text);
-    ZelRelease(key->instance);
   });
 }
 
@@ -100,24 +89,20 @@ extern "C" void zel_ui_make_text_sessionEnded(void *context, ZelText text) {
   ZelText value = ZelText_isPopulated(text) ? text : nullptr;
   if (ZelText_areEqual(value, instance->lastValue))
     return;
-  ZelRetain(value);
+  ZelHeld<ZelText> held(value);
   if (auto updatedValue = instance->updatedValue.load())
     updatedValue(value);
-  storeText(&instance->lastValue, value);
-  ZelRelease(value);
+  instance->lastValue.reset(value);
 }
 
 extern "C" void *zel_ui_make_text__nodeInstanceInit(void) {
   void *memory = calloc(1, sizeof(Instance));
   auto *instance = new (memory) Instance{};
   ZelRegister(instance, destroyInstance);
-  instance->renderedLayers = ZelRenderedLayers_makeEmpty();
-  ZelRetain(instance->renderedLayers);
-  instance->textField = ZelTextField_make(1, instance);
-  ZelRetain(instance->textField);
+  instance->renderedLayers.reset(ZelRenderedLayers_makeEmpty());
+  instance->textField.reset(ZelTextField_make(1, instance));
   ZelTextField_setSessionEndedCallback(instance->textField, zel_ui_make_text_sessionEnded);
-  instance->keyboard = ZelKeyboard_make();
-  ZelRetain(instance->keyboard);
+  instance->keyboard.reset(ZelKeyboard_make());
   instance->fieldQueue = ZelDispatchQueue_createSerial("org.brisquel.ui.make.text", ZelDispatchQueueAttribute_default);
   instance->isFirstEvent = true;
   return instance;
@@ -151,7 +136,7 @@ extern "C" void zel_ui_make_text__nodeInstanceEvent(void **instanceSlot, ZelRend
   onFieldQueue(instance, [&] {
     bool changed = false;
     if (!ZelText_areEqual(placeholderText, instance->placeholder)) {
-      storeText(&instance->placeholder, placeholderText);
+      instance->placeholder.reset(placeholderText);
       changed = true;
       ZelHeld<ZelText> shown(withReturnSymbols(placeholderText));
       ZelTextField_setPlaceholderText(instance->textField, shown);
@@ -172,9 +157,7 @@ extern "C" void zel_ui_make_text__nodeInstanceEvent(void **instanceSlot, ZelRend
       ZelTextField_setLayerWidth(instance->textField, width);
     }
     if (!ZelUiTheme_areEqual(theme, instance->theme)) {
-      ZelRetain(theme);
-      ZelRelease(instance->theme);
-      instance->theme = theme;
+      instance->theme.reset(theme);
       changed = true;
       ZelTextField_setTheme(instance->textField, theme);
     }
@@ -193,7 +176,7 @@ extern "C" void zel_ui_make_text__nodeInstanceEvent(void **instanceSlot, ZelRend
         ZelText fired = ZelText_isPopulated(t) ? t.get() : nullptr;
         if (updatedValue)
           updatedValue(fired);
-        storeText(&instance->lastValue, fired);
+        instance->lastValue.reset(fired);
       }
     }
     if (renderedLayersEvent)
@@ -218,16 +201,11 @@ extern "C" void zel_ui_make_text__nodeInstanceTriggerStop(void **instanceSlot, v
 extern "C" void zel_ui_make_text__nodeInstanceFini(void **instanceSlot) {
   auto *instance = static_cast<Instance *>(*instanceSlot);
   onFieldQueue(instance, [&] {
-    ZelRelease(instance->textField);
-    instance->textField = nullptr;
-    ZelRelease(instance->lastValue);
-    ZelRelease(instance->placeholder);
-    ZelRelease(instance->theme);
-    instance->lastValue = instance->placeholder = nullptr;
-    instance->theme = nullptr;
+    instance->textField.reset();
+    instance->lastValue.reset();
+    instance->placeholder.reset();
+    instance->theme.reset();
   });
-  ZelRelease(instance->renderedLayers);
-  instance->renderedLayers = nullptr;
-  ZelRelease(instance->keyboard);
-  instance->keyboard = nullptr;
+  instance->renderedLayers.reset();
+  instance->keyboard.reset();
 }

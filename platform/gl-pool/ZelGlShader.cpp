@@ -206,7 +206,8 @@ std::string ZelGlShader_prepareSource(unsigned int type, const std::string &sour
     const int version = versionText.empty() ? 110 : atoi(versionText.c_str() + versionText.find("version") + 7);
     out += "#line " + std::to_string(version < 330 ? nextLine - 1 : nextLine) + "\n";
   }
-  for (size_t i = (size_t)(versionLine + 1); i < lines.size(); ++i) {
+  const int firstLine = versionLine + 1;
+  for (size_t i = static_cast<size_t>(firstLine); i < lines.size(); ++i) {
     const bool dropped =
         type == GL_GEOMETRY_SHADER && isDirective(text, lines[i], "extension") &&
         text.substr(lines[i].start, lines[i].end - lines[i].start).find("geometry_shader4") != std::string::npos;

@@ -1,4 +1,5 @@
 #include "ZelIoSurfacePool.h"
+#include "ZelGlPoolCount.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -8,8 +9,10 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
+#include "ZelDispatch.h"
 #include "ZelGlMemory.h"
 #include "ZelLog.h"
 
@@ -21,8 +24,19 @@ enum class EntryState { InUse, Free, HandedOn };
 
 // Free entries unused this long are dropped at the next use of the pool.
 constexpr auto kIdleLifetime = std::chrono::seconds(30);
+// Free entries of another size than the one asked for last (a window resized since) go
+// sooner, by a sweep that needs no further use: a frame of a window once made huge must not
+// stay in memory at that size.
+constexpr auto kOtherSizeLifetime = std::chrono::seconds(1);
 
 } // namespace
+
+// A rectangle of an entry's pixels, from the bottom-left corner; empty when width or height is 0.
+struct PoolRectangle {
+  unsigned int x = 0, y = 0, width = 0, height = 0;
+  bool empty() const { return width == 0 || height == 0; }
+  bool operator==(const PoolRectangle &) const = default;
+};
 
 struct ZelIoSurfacePoolEntry_struct {
   ZelSurface surface = nullptr; // one reference, the pool's
@@ -30,8 +44,23 @@ struct ZelIoSurfacePoolEntry_struct {
   unsigned short width = 0;
   unsigned short height = 0;
   EntryState state = EntryState::InUse;
-  bool dirty = false; // the texture may hold pixels the surface has not received
+  // The part of the texture whose pixels the surface may not have received.
+  PoolRectangle dirty;
+  // What this use changed from the previous one, and whether the surface held the previous
+  // use's pixels when this use began.
+  PoolRectangle changed;
+  bool surfaceWasCurrent = false;
+  uint64_t use = 0, previousUse = 0;
   Clock::time_point since;
+
+  PoolRectangle whole() const { return {0, 0, width, height}; }
+  // A new use: everything may change, until the user says less.
+  void begin(uint64_t serial) {
+    surfaceWasCurrent = dirty.empty();
+    dirty = changed = whole();
+    previousUse = use;
+    use = serial;
+  }
 };
 
 namespace {
@@ -44,6 +73,15 @@ struct Dropped {
 
 uint64_t entryBytes(unsigned short width, unsigned short height) {
   return (uint64_t)width * height * 4;
+}
+
+// Inside perform.
+void deleteDropped(const std::vector<Dropped> &dropped) {
+  for (const Dropped &d : dropped) {
+    glDeleteTextures(1, &d.texture);
+    ZelGlPool_logVRAMFreed(d.bytes);
+    ZelSurface_release(d.surface);
+  }
 }
 
 class SurfacePool {
@@ -66,11 +104,14 @@ public:
         entry->state = EntryState::Free;
         entry->since = now;
       }
+    m_lastWidth = width;
+    m_lastHeight = height;
     dropAbandoned(now, dropped);
+    scheduleSweepLocked(); // for entries of the size asked for before
     for (auto &entry : m_entries)
       if (entry->state == EntryState::Free && entry->width == width && entry->height == height) {
         entry->state = EntryState::InUse;
-        entry->dirty = true;
+        entry->begin(++m_uses);
         return entry.get();
       }
     return nullptr;
@@ -78,6 +119,7 @@ public:
 
   void add(std::unique_ptr<ZelIoSurfacePoolEntry_struct> entry) {
     std::lock_guard<std::mutex> lock(m_mutex);
+    entry->begin(++m_uses);
     m_entries.push_back(std::move(entry));
   }
 
@@ -91,16 +133,55 @@ public:
       ZelSurface_markHandedOn(entry->surface);
     entry->state = handedOn ? EntryState::HandedOn : EntryState::Free;
     entry->since = Clock::now();
+    scheduleSweepLocked();
   }
 
-  bool isDirty(ZelIoSurfacePoolEntry entry) {
+  // Drops what has to go (see dropAbandoned) on the shared context; plans another sweep while
+  // entries of another size than the last asked for remain.
+  void sweep() {
+    ZelGlContext_perform([&](ZelGlContext) {
+      std::vector<Dropped> dropped;
+      {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_sweepDue = false;
+        const Clock::time_point now = Clock::now();
+        for (auto &entry : m_entries)
+          if (entry->state == EntryState::HandedOn && ZelSurface_isConsumed(entry->surface)) {
+            entry->state = EntryState::Free;
+            entry->since = now;
+          }
+        dropAbandoned(now, &dropped);
+        scheduleSweepLocked();
+      }
+      deleteDropped(dropped);
+    });
+  }
+
+  PoolRectangle dirty(ZelIoSurfacePoolEntry entry) {
     std::lock_guard<std::mutex> lock(m_mutex);
     return entry->dirty;
   }
 
   void markClean(ZelIoSurfacePoolEntry entry) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    entry->dirty = false;
+    entry->dirty = PoolRectangle{};
+  }
+
+  void setChanged(ZelIoSurfacePoolEntry entry, PoolRectangle changed) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    entry->changed = changed;
+    if (entry->surfaceWasCurrent)
+      entry->dirty = changed;
+  }
+
+  PoolRectangle changed(ZelIoSurfacePoolEntry entry) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return entry->changed;
+  }
+
+  std::pair<uint64_t, uint64_t> uses(ZelIoSurfacePoolEntry entry) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return {entry->use, entry->previousUse};
   }
 
   unsigned int count() {
@@ -110,6 +191,22 @@ public:
 
 private:
   SurfacePool() = default;
+
+  // Called with the mutex held: a sweep for entries of another size than the last asked for,
+  // a moment after they may go, unless one is due already.
+  void scheduleSweepLocked() {
+    if (m_sweepDue)
+      return;
+    const bool otherSize = std::any_of(m_entries.begin(), m_entries.end(), [&](const auto &entry) {
+      return entry->state != EntryState::InUse && (entry->width != m_lastWidth || entry->height != m_lastHeight);
+    });
+    if (!otherSize)
+      return;
+    m_sweepDue = true;
+    const double seconds = std::chrono::duration<double>(kOtherSizeLifetime).count() + 0.1;
+    ZelDispatch_afterF(seconds, ZelDispatch_getGlobalQueue(0), this,
+                       [](void *pool) { static_cast<SurfacePool *>(pool)->sweep(); });
+  }
 
   // Called with the mutex held. A consumer that never signals (it died, or it never looked
   // the surface up) would otherwise keep its surface out of use forever.
@@ -124,9 +221,11 @@ private:
     for (size_t i = 0; i < waiting.size(); ++i)
       if (i >= ZelIoSurfacePool_handOnLimit || now - waiting[i]->since > timeout)
         doomed.push_back(waiting[i]);
-    for (auto &entry : m_entries)
-      if (entry->state == EntryState::Free && now - entry->since > kIdleLifetime)
+    for (auto &entry : m_entries) {
+      const bool otherSize = entry->width != m_lastWidth || entry->height != m_lastHeight;
+      if (entry->state == EntryState::Free && now - entry->since > (otherSize ? kOtherSizeLifetime : kIdleLifetime))
         doomed.push_back(entry.get());
+    }
     if (doomed.empty())
       return;
     std::erase_if(m_entries, [&](const std::unique_ptr<ZelIoSurfacePoolEntry_struct> &entry) {
@@ -152,18 +251,25 @@ private:
 
   std::mutex m_mutex;
   std::vector<std::unique_ptr<ZelIoSurfacePoolEntry_struct>> m_entries;
+  uint64_t m_uses = 0;
+  unsigned short m_lastWidth = 0, m_lastHeight = 0; // the size asked for last
+  bool m_sweepDue = false;                          // a sweep is queued
 };
 
 // Copies the entry's texture into its surface if the surface may be behind.
 void syncPixels(ZelIoSurfacePoolEntry entry) {
   SurfacePool &pool = SurfacePool::instance();
-  if (!pool.isDirty(entry))
+  const PoolRectangle dirty = pool.dirty(entry);
+  if (dirty.empty())
     return;
   ZelGlContext_perform([&](ZelGlContext context) {
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_RECTANGLE, &previous);
     glBindTexture(GL_TEXTURE_RECTANGLE, entry->texture);
-    int error = ZelSurface_readFromTexture(context, GL_TEXTURE_RECTANGLE, entry->surface);
+    const int error = dirty == entry->whole()
+                          ? ZelSurface_readFromTexture(context, GL_TEXTURE_RECTANGLE, entry->surface)
+                          : ZelSurface_readRegionFromTexture(context, GL_TEXTURE_RECTANGLE, entry->surface, dirty.x,
+                                                             dirty.y, dirty.width, dirty.height);
     glBindTexture(GL_TEXTURE_RECTANGLE, (GLuint)previous);
     if (error != ZelSurface_NoError)
       ZEL_LOG("Error: couldn't copy a frame into surface %u: %s", ZelSurface_getId(entry->surface),
@@ -183,11 +289,7 @@ extern "C" ZelIoSurfacePoolEntry ZelIoSurfacePool_use(ZelGlContext context, unsi
   SurfacePool &pool = SurfacePool::instance();
   std::vector<Dropped> dropped;
   ZelIoSurfacePoolEntry entry = pool.takeFree(width, height, &dropped);
-  for (const Dropped &d : dropped) {
-    glDeleteTextures(1, &d.texture);
-    ZelGlPool_logVRAMFreed(d.bytes);
-    ZelSurface_release(d.surface);
-  }
+  deleteDropped(dropped);
 
   if (!entry) {
     ZelSurface surface = ZelSurface_create(width, height);
@@ -197,7 +299,7 @@ extern "C" ZelIoSurfacePoolEntry ZelIoSurfacePool_use(ZelGlContext context, unsi
     made->surface = surface;
     made->width = width;
     made->height = height;
-    made->dirty = true;
+    made->dirty = made->whole(); // a new texture's pixels are nobody's frame
     glGenTextures(1, &made->texture);
     glBindTexture(GL_TEXTURE_RECTANGLE, made->texture);
     glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
@@ -253,6 +355,47 @@ extern "C" unsigned int ZelIoSurfacePool_getTexture(ZelIoSurfacePoolEntry entry)
   return entry ? entry->texture : 0;
 }
 
+extern "C" uint64_t ZelIoSurfacePool_getUse(ZelIoSurfacePoolEntry entry) {
+  return entry ? SurfacePool::instance().uses(entry).first : 0;
+}
+
+extern "C" uint64_t ZelIoSurfacePool_getPreviousUse(ZelIoSurfacePoolEntry entry) {
+  return entry ? SurfacePool::instance().uses(entry).second : 0;
+}
+
+extern "C" void ZelIoSurfacePool_setChangedRectangle(ZelIoSurfacePoolEntry entry, unsigned int x, unsigned int y,
+                                                     unsigned int width, unsigned int height) {
+  if (!entry)
+    return;
+  PoolRectangle changed;
+  if (x < entry->width && y < entry->height) {
+    changed.x = x;
+    changed.y = y;
+    changed.width = std::min<unsigned int>(width, entry->width - x);
+    changed.height = std::min<unsigned int>(height, entry->height - y);
+  }
+  if (changed.empty())
+    changed = PoolRectangle{};
+  SurfacePool::instance().setChanged(entry, changed);
+}
+
+extern "C" void ZelIoSurfacePool_getChangedRectangle(ZelIoSurfacePoolEntry entry, unsigned int *x, unsigned int *y,
+                                                     unsigned int *width, unsigned int *height) {
+  const PoolRectangle changed = entry ? SurfacePool::instance().changed(entry) : PoolRectangle{};
+  if (x)
+    *x = changed.x;
+  if (y)
+    *y = changed.y;
+  if (width)
+    *width = changed.width;
+  if (height)
+    *height = changed.height;
+}
+
 extern "C" unsigned int ZelIoSurfacePool_getEntryCount(void) {
   return SurfacePool::instance().count();
+}
+
+extern "C" long ZelIoSurfacePool_countLive(void) {
+  return static_cast<long>(ZelIoSurfacePool_getEntryCount());
 }

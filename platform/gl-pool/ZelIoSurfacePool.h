@@ -9,6 +9,8 @@
 // or beyond the ZelIoSurfacePool_handOnLimit most recent, is dropped (its name removed, its
 // texture deleted) rather than kept forever.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #include <stdint.h>
 
@@ -51,9 +53,31 @@ ZelSurface ZelIoSurfacePool_getIOSurfaceRef(ZelIoSurfacePoolEntry entry);
 // The rectangle texture of the entry, valid on the shared context while the entry is in use.
 unsigned int ZelIoSurfacePool_getTexture(ZelIoSurfacePoolEntry entry);
 
+// Partial frames: a renderer that draws only what changed since the entry's previous use
+// says so, and the surface then receives only that rectangle.
+
+// The serial number of the entry's current use (every use of any entry takes the next
+// number, from 1), and that of its use before (0 for an entry never used before). An entry
+// whose previous use is a renderer's last one still holds that renderer's last frame.
+uint64_t ZelIoSurfacePool_getUse(ZelIoSurfacePoolEntry entry);
+uint64_t ZelIoSurfacePool_getPreviousUse(ZelIoSurfacePoolEntry entry);
+
+// While the entry is in use: this use leaves its texture as the previous use left it outside
+// the rectangle (pixels from the bottom-left corner; clipped to the entry). When the surface
+// held the previous use's pixels, only the rectangle is copied into it. Null is ignored.
+void ZelIoSurfacePool_setChangedRectangle(ZelIoSurfacePoolEntry entry, unsigned int x, unsigned int y,
+                                          unsigned int width, unsigned int height);
+
+// The rectangle of pixels this use changed from the previous use: the whole entry unless
+// ZelIoSurfacePool_setChangedRectangle said less. All zero for null.
+void ZelIoSurfacePool_getChangedRectangle(ZelIoSurfacePoolEntry entry, unsigned int *x, unsigned int *y,
+                                          unsigned int *width, unsigned int *height);
+
 // Entries the pool holds (in use, free or waiting for a signal), for tests.
 unsigned int ZelIoSurfacePool_getEntryCount(void);
 
 #ifdef __cplusplus
 }
 #endif
+
+#pragma GCC visibility pop

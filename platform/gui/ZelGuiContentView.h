@@ -1,15 +1,22 @@
 // The graphics window's content area: paints the last pixels it was handed 1:1 at their
 // viewport (black around them, black before the first), shows the chosen cursor, and reports
-// Escape, pinches and swipes. Internal to the window's platform side (includes Qt).
+// Escape, touches, pinches and swipes. Internal to the window's platform side (includes Qt).
+//
+// Touches: the view takes every touch event (so Qt synthesises no mouse press from it) of a
+// touchpad or a touchscreen. A device that tells where its points lie (Qt's normalised
+// positions over the device's geometry) reports them so; one that doesn't counts as covering
+// the content area.
 #pragma once
 
 #include "ZelGuiWindow.h"
 
 #include <QImage>
+#include <QTouchEvent>
 #include <QWidget>
 
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 class ZelGuiContentView : public QWidget {
 public:
@@ -17,6 +24,9 @@ public:
 
   // Any thread: copies the pixels and schedules a repaint on the main thread.
   void showPixels(const ZelGuiPixels &pixels, const ZelGuiRect &viewport);
+  // The same when only the changed part (image pixels from the bottom-left) differs from the
+  // pixels shown last; all of them when those had another size or viewport.
+  void showPixels(const ZelGuiPixels &pixels, const ZelGuiRect &viewport, const ZelGuiRect &changed);
   ZelGuiRect viewport() const;
   void setViewport(const ZelGuiRect &viewport);
   uint64_t paintCount() const { return m_paintCount.load(); }
@@ -29,6 +39,12 @@ protected:
   bool event(QEvent *event) override;
 
 private:
+  // Where image pixels (from the bottom-left, whole numbers) lie in the widget, top-left origin,
+  // in device-independent pixels. Lock held.
+  QRect widgetRectOf(const ZelGuiRect &imagePixels) const;
+
+  void touched(QTouchEvent *event);
+
   const ZelGuiWindowHandlers &m_handlers;
   mutable std::mutex m_lock;
   // Guarded by m_lock: the image shown (top-down, opaque) and where, in pixels from the

@@ -672,6 +672,10 @@ void ZelGuiWindow::showPixels(const ZelGuiPixels &pixels, const ZelGuiRect &view
   m_private->m_view->showPixels(pixels, viewport);
 }
 
+void ZelGuiWindow::showPixels(const ZelGuiPixels &pixels, const ZelGuiRect &viewport, const ZelGuiRect &changed) {
+  m_private->m_view->showPixels(pixels, viewport, changed);
+}
+
 ZelGuiRect ZelGuiWindow::viewport() const {
   return m_private->m_view->viewport();
 }

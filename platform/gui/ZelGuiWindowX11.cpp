@@ -1,5 +1,7 @@
 #include "ZelGuiWindowX11.h"
 
+#include "ZelGuard.h"
+
 #include <QGuiApplication>
 
 #include <xcb/xcb.h>
@@ -11,10 +13,7 @@
 
 namespace {
 
-struct FreeDeleter {
-  void operator()(void *p) const { std::free(p); }
-};
-template <typename T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
+template <typename T> using XcbReply = ZelFreePtr<T>;
 
 // ICCCM WM_NORMAL_HINTS: 18 32-bit fields.
 enum : uint32_t { hintPAspect = 1u << 7, hintPBaseSize = 1u << 8 };

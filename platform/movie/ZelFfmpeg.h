@@ -61,7 +61,8 @@ extern "C" {
   X(sws_freeContext)
 
 struct ZelFfmpeg {
-#define ZEL_FFMPEG_MEMBER(name) decltype(&::name) name = nullptr;
+// name is a declarator here, which parentheses would break.
+#define ZEL_FFMPEG_MEMBER(name) decltype(&::name) name = nullptr; // NOLINT(bugprone-macro-parentheses)
   ZEL_FFMPEG_AVUTIL_FUNCTIONS(ZEL_FFMPEG_MEMBER)
   ZEL_FFMPEG_AVCODEC_FUNCTIONS(ZEL_FFMPEG_MEMBER)
   ZEL_FFMPEG_AVFORMAT_FUNCTIONS(ZEL_FFMPEG_MEMBER)

@@ -1,7 +1,9 @@
 // The program's RAII vocabulary: every owned resource in C++ code is held by one of these.
 //
 //   ZelHeld<T>         one heap reference to a handle (or to a record that carries one, such
-//                      as ZelData), retained on construction, released on destruction
+//                      as ZelData), retained on construction, released on destruction; the
+//                      retained members of node instances and of the composition are these
+//   ZelFreeUnheld      frees a value that nobody holds (made, never taken)
 //   ZelRetainGuard     ZelHeld of an untyped pointer: holds a reference for a scope
 //   ZelFreePtr<T>      a malloc'ed block (texts from <T>_getSummary, <T>_getString...), freed
 //   ZelJsonPtr         one json-c reference, put on destruction
@@ -10,6 +12,8 @@
 //
 // GL state and pooled GL objects have their own scope, ZelGlDrawScope in gl-pool.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #ifdef __cplusplus
 
@@ -30,23 +34,41 @@ const void *ZelHeapPointer(T value) {
   return value;
 }
 
+// How a held value is retained and released: through its heap pointer. A record that carries
+// several heap values overloads both beside its declaration with its type's own retain and
+// release (ZelWindowProperty: its title and its screen).
+template <class T> void ZelHeapRetain(const T &value) {
+  ZelRetain(ZelHeapPointer(value));
+}
+template <class T> void ZelHeapRelease(const T &value) {
+  ZelRelease(ZelHeapPointer(value));
+}
+
 // Holds one reference to a value for the holder's lifetime: retains on construction, releases
 // on destruction. Moving hands the reference over; a default-constructed or moved-from holder
 // holds nothing. Holding a value just made (count 0) makes it live until the holder ends.
 template <class T> class ZelHeld {
 public:
   ZelHeld() = default;
-  explicit ZelHeld(T value) : m_value(value) { ZelRetain(ZelHeapPointer(m_value)); }
-  ~ZelHeld() { ZelRelease(ZelHeapPointer(m_value)); }
+  explicit ZelHeld(T value) : m_value(value) { ZelHeapRetain(m_value); }
+  ~ZelHeld() { ZelHeapRelease(m_value); }
   ZelHeld(const ZelHeld &) = delete;
   ZelHeld &operator=(const ZelHeld &) = delete;
   ZelHeld(ZelHeld &&other) noexcept : m_value(std::exchange(other.m_value, T{})) {}
   ZelHeld &operator=(ZelHeld &&other) noexcept {
     if (this != &other) {
-      ZelRelease(ZelHeapPointer(m_value));
+      ZelHeapRelease(m_value);
       m_value = std::exchange(other.m_value, T{});
     }
     return *this;
+  }
+
+  // Holds value in place of the value held so far: retains the new value, then releases the
+  // old one, so holding the same value again changes nothing. reset() lets go.
+  void reset(T value = T{}) {
+    ZelHeapRetain(value);
+    T old = std::exchange(m_value, value);
+    ZelHeapRelease(old);
   }
 
   // The held value, borrowed: valid while the holder lives.
@@ -56,6 +78,13 @@ public:
 private:
   T m_value{};
 };
+
+// Frees a value that nobody holds and nobody will take (made with a count of 0, such as a
+// layer drawn for a trigger that isn't connected): holding it for a moment runs its
+// deallocator. A value somebody holds is left to its holders.
+template <class T> void ZelFreeUnheld(T value) {
+  ZelHeld<T> moment(value);
+}
 
 // Holds one reference for the lifetime of a scope.
 using ZelRetainGuard = ZelHeld<const void *>;
@@ -102,3 +131,5 @@ private:
 };
 
 #endif
+
+#pragma GCC visibility pop

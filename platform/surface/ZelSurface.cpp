@@ -367,6 +367,41 @@ extern "C" int ZelSurface_readFromTexture(ZelGlContext, unsigned int target, Zel
   return result;
 }
 
+extern "C" int ZelSurface_readRegionFromTexture(ZelGlContext, unsigned int target, ZelSurface surface, uint32_t x,
+                                                uint32_t y, uint32_t width, uint32_t height) {
+  if (!surface)
+    return ZelSurface_BadSurface;
+  GLint texture = 0;
+  glGetIntegerv(bindingOf(target), &texture);
+  if (texture == 0)
+    return ZelSurface_GlError;
+  GLint textureWidth = 0, textureHeight = 0;
+  glGetTexLevelParameteriv(target, 0, GL_TEXTURE_WIDTH, &textureWidth);
+  glGetTexLevelParameteriv(target, 0, GL_TEXTURE_HEIGHT, &textureHeight);
+  const uint32_t surfaceWidth = surface->header->width, surfaceHeight = surface->header->height;
+  if ((uint32_t)textureWidth != surfaceWidth || (uint32_t)textureHeight != surfaceHeight || x > surfaceWidth ||
+      y > surfaceHeight || width > surfaceWidth - x || height > surfaceHeight - y)
+    return ZelSurface_BadSize;
+  if (width == 0 || height == 0)
+    return ZelSurface_NoError;
+  logPendingErrors();
+  int result = ZelSurface_NoError;
+  {
+    PixelStoreScope store(true);
+    const uint32_t bytesPerRow = surface->header->bytesPerRow;
+    store.setRows(bytesPerRow);
+    const size_t offset = (size_t)y * bytesPerRow + (size_t)x * 4;
+    ZelSurface_lock(surface);
+    glGetTextureSubImage((GLuint)texture, 0, (GLint)x, (GLint)y, 0, (GLsizei)width, (GLsizei)height, 1, GL_BGRA,
+                         GL_UNSIGNED_INT_8_8_8_8_REV, (GLsizei)(surface->pixelBytes() - offset),
+                         surface->pixels() + offset);
+    ZelSurface_unlock(surface);
+    if (glGetError() != GL_NO_ERROR)
+      result = ZelSurface_GlError;
+  }
+  return result;
+}
+
 extern "C" const char *ZelSurface_getErrorString(int error) {
   switch (error) {
   case ZelSurface_NoError:

@@ -10,6 +10,8 @@
 // surface goes, the name is removed, so later look-ups fail, while processes that still hold
 // a handle keep their mapping.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #include <stdint.h>
 
@@ -91,9 +93,16 @@ int ZelSurface_texImage2D(ZelGlContext context, unsigned int target, unsigned in
 // surface's pixels (BGRA). The texture must be the surface's size. Returns 0 or an error code.
 int ZelSurface_readFromTexture(ZelGlContext context, unsigned int target, ZelSurface surface);
 
+// The same for a rectangle of the texture only (pixels from its bottom-left corner, inside the
+// surface): the rest of the surface's pixels stay as they were. Returns 0 or an error code.
+int ZelSurface_readRegionFromTexture(ZelGlContext context, unsigned int target, ZelSurface surface, uint32_t x,
+                                     uint32_t y, uint32_t width, uint32_t height);
+
 // The static text of an error code of this module.
 const char *ZelSurface_getErrorString(int error);
 
 #ifdef __cplusplus
 }
 #endif
+
+#pragma GCC visibility pop

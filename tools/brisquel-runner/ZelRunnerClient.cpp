@@ -93,7 +93,7 @@ std::vector<std::string> ZelRunnerClient::programOptions(bool withPipe) const {
   std::vector<std::string> options = {"--zel-control",     m_controlEndpoint,  "--zel-telemetry",
                                       m_telemetryEndpoint, "--zel-runner-pid", std::to_string(getpid())};
   if (withPipe && m_pipe[0] >= 0) {
-    options.push_back("--zel-runner-pipe");
+    options.emplace_back("--zel-runner-pipe");
     options.push_back(std::to_string(m_pipe[0]));
   }
   return options;

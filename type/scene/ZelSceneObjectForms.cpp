@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ZelBoolean.h"
+#include "ZelGuard.h"
 #include "ZelHeap.h"
 #include "ZelInteger.h"
 #include "ZelList_ZelSceneObject.h"
@@ -21,11 +22,6 @@
 #include "ZelTypeFamily.h"
 
 namespace {
-
-struct FreeDeleter {
-  void operator()(char *s) const { free(s); }
-};
-using MallocText = std::unique_ptr<char, FreeDeleter>;
 
 // Values a camera or light takes when its JSON key is absent (the writer always writes the keys
 // of its kind, so only JSON from elsewhere lacks them): the default camera's, white, else 0.
@@ -186,8 +182,8 @@ std::string cameraSummary(ZelSceneObject object) {
   const ZelSceneObjectSubType type = ZelSceneObject_getType(object);
   const ZelTransform transform = ZelSceneObject_getTransform(object);
   ZelText name = ZelSceneObject_getName(object);
-  MallocText at(ZelPoint3d_getSummary(transform.translation));
-  MallocText rotation;
+  ZelFreePtr<char> at(ZelPoint3d_getSummary(transform.translation));
+  ZelFreePtr<char> rotation;
   const char *rotationWord;
   if (transform.kind == ZelTransformKindTargeted) {
     rotationWord = "Target";
@@ -208,52 +204,53 @@ std::string cameraSummary(ZelSceneObject object) {
     extent = ZelSceneObject_getCameraWidth(object);
     extentWord = " unit width";
   }
-  MallocText s(ZelText_format("<div>%s named \"%s\"</div><div>At (%s)</div><div>%s (%s)</div><div>%g%s</div><div>Shows "
-                              "objects between depth %g and %g</div>",
-                              kindWord(type).c_str(), name ? name : "", at.get(), rotationWord, rotation.get(), extent,
-                              extentWord, static_cast<double>(ZelSceneObject_getCameraDistanceMin(object)),
-                              static_cast<double>(ZelSceneObject_getCameraDistanceMax(object))));
+  ZelFreePtr<char> s(
+      ZelText_format("<div>%s named \"%s\"</div><div>At (%s)</div><div>%s (%s)</div><div>%g%s</div><div>Shows "
+                     "objects between depth %g and %g</div>",
+                     kindWord(type).c_str(), name ? name : "", at.get(), rotationWord, rotation.get(), extent,
+                     extentWord, static_cast<double>(ZelSceneObject_getCameraDistanceMin(object)),
+                     static_cast<double>(ZelSceneObject_getCameraDistanceMax(object))));
   return s.get();
 }
 
 std::string lightSummary(ZelSceneObject object) {
   const ZelSceneObjectSubType type = ZelSceneObject_getType(object);
   const ZelTransform transform = ZelSceneObject_getTransform(object);
-  MallocText color(ZelColor_getShortSummary(ZelSceneObject_getLightColor(object)));
+  ZelFreePtr<char> color(ZelColor_getShortSummary(ZelSceneObject_getLightColor(object)));
   std::string position, direction;
   if (type != ZelSceneObjectSubType_AmbientLight) {
-    MallocText at(ZelPoint3d_getSummary(transform.translation));
-    MallocText part(ZelText_format("<div>Position (%s)</div><div>Range %g units (%g sharpness)</div>", at.get(),
-                                   static_cast<double>(ZelSceneObject_getLightRange(object)),
-                                   static_cast<double>(ZelSceneObject_getLightSharpness(object))));
+    ZelFreePtr<char> at(ZelPoint3d_getSummary(transform.translation));
+    ZelFreePtr<char> part(ZelText_format("<div>Position (%s)</div><div>Range %g units (%g sharpness)</div>", at.get(),
+                                         static_cast<double>(ZelSceneObject_getLightRange(object)),
+                                         static_cast<double>(ZelSceneObject_getLightSharpness(object))));
     position = part.get();
   }
   if (type == ZelSceneObjectSubType_Spotlight) {
-    MallocText toward(ZelPoint3d_getSummary(ZelTransform_getDirection(transform)));
-    MallocText part(ZelText_format("<div>Direction (%s)</div><div>Cone %g°</div>", toward.get(),
-                                   static_cast<double>(ZelSceneObject_getLightCone(object)) * 180 / M_PI));
+    ZelFreePtr<char> toward(ZelPoint3d_getSummary(ZelTransform_getDirection(transform)));
+    ZelFreePtr<char> part(ZelText_format("<div>Direction (%s)</div><div>Cone %g°</div>", toward.get(),
+                                         static_cast<double>(ZelSceneObject_getLightCone(object)) * 180 / M_PI));
     direction = part.get();
   }
-  MallocText s(ZelText_format("<div>%s</div><div>Color %s</div><div>Brightness %g</div>%s%s", kindWord(type).c_str(),
-                              color.get(), static_cast<double>(ZelSceneObject_getLightBrightness(object)),
-                              position.c_str(), direction.c_str()));
+  ZelFreePtr<char> s(ZelText_format(
+      "<div>%s</div><div>Color %s</div><div>Brightness %g</div>%s%s", kindWord(type).c_str(), color.get(),
+      static_cast<double>(ZelSceneObject_getLightBrightness(object)), position.c_str(), direction.c_str()));
   return s.get();
 }
 
 std::string textSummary(ZelSceneObject object) {
   ZelText text = ZelSceneObject_getText(object);
-  MallocText font(ZelFont_getSummary(ZelSceneObject_getTextFont(object)));
+  ZelFreePtr<char> font(ZelFont_getSummary(ZelSceneObject_getTextFont(object)));
   const ZelPoint3d at = ZelSceneObject_getTranslation(object);
-  MallocText s(ZelText_format("<div>\"%s\"</div><div>%sat (%g,%g)</div><div>ID %llu</div>", text ? text : "",
-                              font.get(), static_cast<double>(at.x), static_cast<double>(at.y),
-                              static_cast<unsigned long long>(ZelSceneObject_getId(object))));
+  ZelFreePtr<char> s(ZelText_format("<div>\"%s\"</div><div>%sat (%g,%g)</div><div>ID %llu</div>", text ? text : "",
+                                    font.get(), static_cast<double>(at.x), static_cast<double>(at.y),
+                                    static_cast<unsigned long long>(ZelSceneObject_getId(object))));
   return s.get();
 }
 
 std::string objectSummary(ZelSceneObject object) {
   std::string named;
   if (ZelText name = ZelSceneObject_getName(object)) {
-    MallocText line(ZelText_format("<div>Object named \"%s\"</div>", name));
+    ZelFreePtr<char> line(ZelText_format("<div>Object named \"%s\"</div>", name));
     named = line.get();
   }
   const uint64_t children = ZelListGetCount_ZelSceneObject(ZelSceneObject_getChildObjects(object));
@@ -261,10 +258,10 @@ std::string objectSummary(ZelSceneObject object) {
   if (children) {
     uint64_t descendants = 0, vertices = 0, elements = 0;
     ZelSceneObject_getStatistics(object, &descendants, &vertices, &elements);
-    MallocText part(ZelText_format("<div>%ld descendant%s</div><div>Total, including descendants:</div><div>%ld "
-                                   "vertices, %ld elements</div>",
-                                   static_cast<long>(descendants), descendants == 1 ? "" : "s",
-                                   static_cast<long>(vertices), static_cast<long>(elements)));
+    ZelFreePtr<char> part(ZelText_format("<div>%ld descendant%s</div><div>Total, including descendants:</div><div>%ld "
+                                         "vertices, %ld elements</div>",
+                                         static_cast<long>(descendants), descendants == 1 ? "" : "s",
+                                         static_cast<long>(vertices), static_cast<long>(elements)));
     descendantsPart = part.get();
   }
   std::vector<std::string> shaderNames;
@@ -286,8 +283,8 @@ std::string objectSummary(ZelSceneObject object) {
       shadersPart += "<li>" + n + "</li>";
     shadersPart += "</ul></div>";
   }
-  MallocText transform(ZelTransform_getSummary(ZelSceneObject_getTransform(object)));
-  MallocText s(ZelText_format(
+  ZelFreePtr<char> transform(ZelTransform_getSummary(ZelSceneObject_getTransform(object)));
+  ZelFreePtr<char> s(ZelText_format(
       "%s<div>%ld vertices, %ld elements</div><div>%s</div><div>ID %lld</div><div>%ld child object%s</div>%s%s",
       named.c_str(), static_cast<long>(ZelSceneObject_getVertexCount(object)),
       static_cast<long>(ZelSceneObject_getElementCount(object)), transform.get(),
@@ -304,7 +301,7 @@ void dumpAt(ZelSceneObject object, int depth) {
     return;
   }
   ZelText name = ZelSceneObject_getName(object);
-  MallocText transform(ZelTransform_getSummary(ZelSceneObject_getTransform(object)));
+  ZelFreePtr<char> transform(ZelTransform_getSummary(ZelSceneObject_getTransform(object)));
   fprintf(stderr, "%s \"%s\" (%s) ", ZelSceneObject_cStringForType(ZelSceneObject_getType(object)),
           name ? name : "(no name)", transform.get());
   if (ZelSceneObject_getType(object) == ZelSceneObjectSubType_Mesh) {

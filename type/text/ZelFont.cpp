@@ -5,17 +5,13 @@
 #include <cstdlib>
 #include <memory>
 
+#include "ZelGuard.h"
 #include "ZelHeap.h"
 #include "ZelTypeFamily.h"
 
 namespace {
 
 constexpr ZelColor white{1, 1, 1, 1};
-
-struct FreeDeleter {
-  void operator()(char *s) const { free(s); }
-};
-using MallocText = std::unique_ptr<char, FreeDeleter>;
 
 json_object *member(json_object *js, const char *key) {
   json_object *value = nullptr;
@@ -87,8 +83,8 @@ json_object *ZelFont_getJson(const ZelFont font) {
 }
 
 char *ZelFont_getSummary(const ZelFont font) {
-  MallocText color(ZelColor_getShortSummary(font.color));
-  MallocText alignment(ZelHorizontalAlignment_getSummary(font.alignment));
+  ZelFreePtr<char> color(ZelColor_getShortSummary(font.color));
+  ZelFreePtr<char> alignment(ZelHorizontalAlignment_getSummary(font.alignment));
   return ZelText_format("%s %gpt<ul><li>color %s</li>%s<li>%s-aligned</li><li>character spacing: %g</li><li>line "
                         "spacing: %g</li></ul>",
                         font.fontName ? font.fontName : "No font", font.pointSize, color.get(),

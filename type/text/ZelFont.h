@@ -80,3 +80,10 @@ extern const char *const ZelFont__moduleDetails;
 #ifdef __cplusplus
 }
 #endif
+
+#ifdef __cplusplus
+// The heap value a font holds, its name, so that ZelHeld<ZelFont> retains and releases it.
+inline const void *ZelHeapPointer(const ZelFont &font) {
+  return font.fontName;
+}
+#endif

@@ -52,3 +52,11 @@ extern const char *const ZelDragEvent__moduleDetails;
 #ifdef __cplusplus
 }
 #endif
+
+#ifdef __cplusplus
+// The heap value a drag event holds, its list of URLs, so that ZelHeld<ZelDragEvent> retains
+// and releases it.
+inline const void *ZelHeapPointer(const ZelDragEvent &event) {
+  return event.urls;
+}
+#endif

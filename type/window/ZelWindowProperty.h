@@ -91,3 +91,14 @@ extern const char *const ZelWindowProperty__moduleDetails;
 #ifdef __cplusplus
 }
 #endif
+
+#ifdef __cplusplus
+// A property holds two heap values, its title and its screen: ZelHeld<ZelWindowProperty>
+// retains and releases both.
+inline void ZelHeapRetain(const ZelWindowProperty &property) {
+  ZelWindowProperty_retain(property);
+}
+inline void ZelHeapRelease(const ZelWindowProperty &property) {
+  ZelWindowProperty_release(property);
+}
+#endif

@@ -27,7 +27,8 @@ std::string refusedUrl() {
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof address;
-  bind(s, reinterpret_cast<sockaddr *>(&address), sizeof address);
+  if (bind(s, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+    ADD_FAILURE() << "No local port could be bound";
   getsockname(s, reinterpret_cast<sockaddr *>(&address), &length);
   close(s);
   return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";

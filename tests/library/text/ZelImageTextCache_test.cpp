@@ -460,4 +460,18 @@ TEST(ZelImageTextCacheTimer, DropsAnEntryUnusedForOverASecond) {
   ZelImageTextCache_fini();
 }
 
+// A cache that goes without fini (as at process exit, or made afresh by preinit) releases its
+// timer, whose cancel handler runs later on a worker: it must touch nothing the cache owned
+// (under the address sanitizer, a handler that signals the cache's freed semaphore fails here
+// or at exit).
+TEST(ZelImageTextCacheTimer, ACacheDroppedWithoutItsEndLeavesNothingForItsTimer) {
+  ZelImageTextCache_fini();
+  ZelImageTextCache_setClock(nullptr);
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_NE(ZelImage_makeText("Made and dropped", lato(24), nullptr, 1, 1, 0, INFINITY), nullptr);
+    ZelImageTextCache_preinit();
+  }
+  ZelImageTextCache_fini();
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // slot on every question, a clipboard that holds one string, and a text slot that owns its text.
 #pragma once
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@ public:
         const uint32_t end = last ? start + counts[i] : start + counts[i] - 1;
         if (point.x < 0)
           return start;
-        const auto column = static_cast<uint32_t>(point.x / m_advance + 0.5f);
+        const auto column = static_cast<uint32_t>(std::lround(point.x / m_advance));
         return std::min(start + column, end);
       }
       start += counts[i];

@@ -47,7 +47,7 @@ std::vector<std::string> namesOf(ZelLayer group) {
   std::vector<std::string> out;
   for (ZelSceneObject child : childrenOf(group)) {
     const ZelText name = ZelSceneObject_getName(child);
-    out.push_back(name ? name : "(unnamed)");
+    out.emplace_back(name ? name : "(unnamed)");
   }
   return out;
 }

@@ -2,7 +2,34 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "ZelApp.h"
+
 namespace {
+
+// A draw callback that records the state it drew and holds the first frame until released, as a
+// render queue busy with a long frame would.
+struct HeldDrawing {
+  std::mutex lock;
+  std::condition_variable changed;
+  bool released = false;
+  std::atomic<int> state{0};
+  std::vector<int> drawn;
+
+  static ZelIoSurfacePoolEntry draw(void *self) {
+    auto *d = static_cast<HeldDrawing *>(self);
+    std::unique_lock hold(d->lock);
+    d->drawn.push_back(d->state.load());
+    d->changed.notify_all();
+    d->changed.wait(hold, [d] { return d->released; });
+    return nullptr;
+  }
+};
 
 TEST(GraphicsLayer, ViewportFillsTheContentOrKeepsALockedAspectInFullScreen) {
   struct Case {
@@ -42,6 +69,40 @@ TEST(GraphicsLayer, RedrawRequestsWithinFourTenthsOfASecondWaitForTheFrame) {
   EXPECT_TRUE(throttle.request(100.86)); // right after a frame started, always
   EXPECT_FALSE(throttle.request(100.9));
   EXPECT_TRUE(throttle.request(101.3));
+}
+
+TEST(GraphicsLayer, ABurstOfRedrawRequestsDuringAFrameGivesOneMoreFrameWithTheLatestState) {
+  ZelApp_init(true);
+  ZelGraphicsWindow_setLayerMaker(ZelGraphicsLayer_make);
+  HeldDrawing drawing;
+  auto window = std::make_unique<ZelGraphicsWindow>(nullptr, nullptr, nullptr, HeldDrawing::draw, &drawing);
+  {
+    // The layer's first frame is drawing (and held).
+    std::unique_lock hold(drawing.lock);
+    drawing.changed.wait(hold, [&] { return drawing.drawn.size() == 1; });
+  }
+  // Ten new states while it draws: the first request after the frame began goes through, the
+  // others join it.
+  for (int state = 1; state <= 10; ++state) {
+    drawing.state = state;
+    window->draw();
+  }
+  {
+    std::unique_lock hold(drawing.lock);
+    drawing.released = true;
+    drawing.changed.notify_all();
+    drawing.changed.wait(hold, [&] { return drawing.drawn.size() >= 2; });
+  }
+  // A request after that frame began goes through and queues behind any frame the burst left.
+  drawing.state = 11;
+  window->draw();
+  {
+    std::unique_lock hold(drawing.lock);
+    drawing.changed.wait(hold, [&] { return drawing.drawn.back() == 11; });
+  }
+  window.reset();
+  ZelGraphicsWindow_setLayerMaker(nullptr);
+  EXPECT_EQ(drawing.drawn, (std::vector<int>{0, 10, 11}));
 }
 
 } // namespace

@@ -753,10 +753,10 @@ struct DragRecord {
 DragRecord drags;
 
 void recordDrag(const char *phase, ZelDragEvent event) {
-  drags.phases.push_back(phase);
+  drags.phases.emplace_back(phase);
   drags.urls.clear();
   for (uint64_t i = 1; i <= ZelListGetCount_ZelUrl(event.urls); ++i)
-    drags.urls.push_back(ZelListGetValue_ZelUrl(event.urls, i));
+    drags.urls.emplace_back(ZelListGetValue_ZelUrl(event.urls, i));
   drags.position = event.position;
 }
 void dragEntered(ZelDragEvent e) {

@@ -45,9 +45,10 @@ protected:
 
   void listenForTyping() {
     ZelKeyboard_startListeningForTypingWithCallback(
-        keyboard, [](ZelText t) { recorder->lines.push_back(t); }, [](ZelText t) { recorder->words.push_back(t); },
+        keyboard, [](ZelText t) { recorder->lines.emplace_back(t); },
+        [](ZelText t) { recorder->words.emplace_back(t); },
         [](ZelText t, ZelModifierKey m) {
-          recorder->characters.push_back(t);
+          recorder->characters.emplace_back(t);
           recorder->mods.push_back(m);
         },
         nullptr);

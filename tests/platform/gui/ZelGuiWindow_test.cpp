@@ -73,7 +73,7 @@ TEST_F(GuiWindow, ShowsPixelsOneToOneAtTheViewport) {
   for (int x = 0; x < 4; ++x) {
     uint8_t *bottom = &pixels[size_t(x) * 4];
     bottom[2] = 0xff;
-    uint8_t *upper = &pixels[size_t(16 + x * 4)];
+    uint8_t *upper = &pixels[16 + size_t(x) * 4];
     upper[0] = 0xff;
   }
   window.showPixels({pixels.data(), 4, 2, 16, true}, {2, 1, 4, 2});

@@ -13,8 +13,8 @@ struct Recorder {
   std::vector<std::string> done;
   ZelRunnerControlActions actions() {
     ZelRunnerControlActions a;
-    a.stop = [this] { done.push_back("stop"); };
-    a.setPaused = [this](bool paused) { done.push_back(paused ? "pause" : "unpause"); };
+    a.stop = [this] { done.emplace_back("stop"); };
+    a.setPaused = [this](bool paused) { done.emplace_back(paused ? "pause" : "unpause"); };
     a.setInputPortValue = [this](const char *port, const char *value, std::string *error) {
       if (strcmp(port, "Busy:port") == 0) {
         *error = "the composition is not running";

@@ -27,12 +27,12 @@ bool hasKey(ZelSceneObject object, const char *key) {
 }
 
 // Reads the text, held for the scope.
-struct ReadBack : Held {
-  explicit ReadBack(const std::string &json) : Held(ZelSceneObject_makeFromString(json.c_str())) {}
+struct ReadBack : ZelHeld<ZelSceneObject> {
+  explicit ReadBack(const std::string &json) : ZelHeld<ZelSceneObject>(ZelSceneObject_makeFromString(json.c_str())) {}
 };
 
 TEST(SceneObjectForms, emptyObjectWritesIdTypeAndIdentity) {
-  Held empty(ZelSceneObject_makeEmpty());
+  ZelHeld<ZelSceneObject> empty(ZelSceneObject_makeEmpty());
   EXPECT_EQ(stringOf(empty), R"({"id":0,"type":"empty","transform":"identity"})");
   EXPECT_EQ(stringOf(nullptr), "null");
   EXPECT_EQ(summaryOf(empty), "No object");
@@ -47,18 +47,19 @@ TEST(SceneObjectForms, readingNamesNoObjectForUnknownEmptyOrMissingKinds) {
 }
 
 TEST(SceneObjectForms, writtenKeysFollowTheKind) {
-  Held mesh(ZelSceneObject_makeMesh(ZelMesh_makeQuad(), nullptr, ZelTransform_makeIdentity()));
+  ZelHeld<ZelSceneObject> mesh(ZelSceneObject_makeMesh(ZelMesh_makeQuad(), nullptr, ZelTransform_makeIdentity()));
   EXPECT_FALSE(hasKey(mesh, "blendMode"));
   EXPECT_TRUE(hasKey(mesh, "isRealSize"));
   ZelSceneObject_setBlendMode(mesh, ZelBlendMode_Screen);
   EXPECT_TRUE(hasKey(mesh, "blendMode"));
-  Held ambient(ZelSceneObject_makeAmbientLight(red, 1));
+  ZelHeld<ZelSceneObject> ambient(ZelSceneObject_makeAmbientLight(red, 1));
   EXPECT_FALSE(hasKey(ambient, "transform"));
   EXPECT_FALSE(hasKey(ambient, "lightRange"));
-  Held fisheye(ZelSceneObject_makeFisheyeCamera(nullptr, ZelTransform_makeIdentity(), 180, 0.5, 0.5));
+  ZelHeld<ZelSceneObject> fisheye(
+      ZelSceneObject_makeFisheyeCamera(nullptr, ZelTransform_makeIdentity(), 180, 0.5, 0.5));
   EXPECT_FALSE(hasKey(fisheye, "cameraDistanceMin"));
   EXPECT_TRUE(hasKey(fisheye, "cameraVignetteWidth"));
-  Held camera(ZelSceneObject_makeDefaultCamera());
+  ZelHeld<ZelSceneObject> camera(ZelSceneObject_makeDefaultCamera());
   EXPECT_EQ(stringOf(camera).rfind(R"({"id":0,"type":"camera-perspective","cameraDistanceMin":0.1)", 0), 0u)
       << stringOf(camera);
 }
@@ -76,7 +77,7 @@ TEST(SceneObjectForms, treeWithMeshTextAndCameraRoundTrips) {
   ZelSceneObject text = ZelSceneObject_makeText(ZelText_make("Hello"), font, true, 0.75f);
   ZelSceneObject_setName(text, ZelText_make("label"));
   ZelSceneObject camera = ZelSceneObject_makeOrthographicCamera(ZelText_make("ortho"), translation(0, 0, 5), 4, 1, 9);
-  Held root(group("root", {mesh, text, camera}, translation(0, 1, 0)));
+  ZelHeld<ZelSceneObject> root(group("root", {mesh, text, camera}, translation(0, 1, 0)));
 
   const std::string json = stringOf(root);
   ReadBack back(json);
@@ -166,33 +167,34 @@ TEST(SceneObjectForms, meshesAndShadersResolveOnlyThroughLiveHandles) {
 }
 
 TEST(SceneObjectForms, cameraSummaries) {
-  Held camera(ZelSceneObject_makeDefaultCamera());
+  ZelHeld<ZelSceneObject> camera(ZelSceneObject_makeDefaultCamera());
   EXPECT_EQ(summaryOf(camera), "<div>Camera-perspective named \"default camera\"</div><div>At (0, 0, 1)</div>"
                                "<div>Rotated (-0, -0, -0)</div><div>90° field of view</div>"
                                "<div>Shows objects between depth 0.1 and 10</div>");
-  Held ortho(ZelSceneObject_makeOrthographicCamera(nullptr, ZelTransform_makeIdentity(), 2, 0, 5));
+  ZelHeld<ZelSceneObject> ortho(ZelSceneObject_makeOrthographicCamera(nullptr, ZelTransform_makeIdentity(), 2, 0, 5));
   EXPECT_NE(summaryOf(ortho).find("named \"\"</div>"), std::string::npos);
   EXPECT_NE(summaryOf(ortho).find("<div>2 unit width</div>"), std::string::npos);
-  Held fisheye(ZelSceneObject_makeFisheyeCamera(nullptr, ZelTransform_makeIdentity(), 180, 0, 0));
+  ZelHeld<ZelSceneObject> fisheye(ZelSceneObject_makeFisheyeCamera(nullptr, ZelTransform_makeIdentity(), 180, 0, 0));
   EXPECT_NE(summaryOf(fisheye).find("180° field of view (fisheye)"), std::string::npos);
-  Held targeted(ZelSceneObject_makePerspectiveCamera(
+  ZelHeld<ZelSceneObject> targeted(ZelSceneObject_makePerspectiveCamera(
       nullptr, ZelTransform_makeFromTarget({0, 0, 1}, {0, 0, 0}, {0, 1, 0}), 60, 0, 1));
   EXPECT_NE(summaryOf(targeted).find("<div>Target (0, 0, 0)</div>"), std::string::npos) << summaryOf(targeted);
 }
 
 TEST(SceneObjectForms, lightAndTextSummaries) {
-  Held ambient(ZelSceneObject_makeAmbientLight(red, 0.5f));
+  ZelHeld<ZelSceneObject> ambient(ZelSceneObject_makeAmbientLight(red, 0.5f));
   const std::string a = summaryOf(ambient);
   EXPECT_EQ(a.rfind("<div>Light-ambient</div><div>Color ", 0), 0u) << a;
   EXPECT_NE(a.find("<div>Brightness 0.5</div>"), std::string::npos);
   EXPECT_EQ(a.find("Position"), std::string::npos);
-  Held spot(ZelSceneObject_makeSpotlight(red, 1, translation(1, 2, 3), static_cast<float>(M_PI / 4), 5, 0.5f));
+  ZelHeld<ZelSceneObject> spot(
+      ZelSceneObject_makeSpotlight(red, 1, translation(1, 2, 3), static_cast<float>(M_PI / 4), 5, 0.5f));
   const std::string s = summaryOf(spot);
   EXPECT_NE(s.find("<div>Position (1, 2, 3)</div><div>Range 5 units (0.5 sharpness)</div>"), std::string::npos) << s;
   EXPECT_NE(s.find("<div>Direction (1, 0, "), std::string::npos) << s; // the rotated x axis
   EXPECT_NE(s.find("</div><div>Cone 45°</div>"), std::string::npos) << s;
 
-  Held text(ZelSceneObject_makeText(ZelText_make("Hi"), ZelFont_makeDefault(), false, 1));
+  ZelHeld<ZelSceneObject> text(ZelSceneObject_makeText(ZelText_make("Hi"), ZelFont_makeDefault(), false, 1));
   ZelSceneObject_setTranslation(text, {0.5f, -0.25f, 0});
   ZelSceneObject_setId(text, 12);
   const std::string t = summaryOf(text);
@@ -203,7 +205,7 @@ TEST(SceneObjectForms, lightAndTextSummaries) {
 TEST(SceneObjectForms, groupAndMeshSummariesCountChildrenAndShaders) {
   ZelSceneObject inner =
       ZelSceneObject_makeMesh(ZelMesh_makeQuad(), ZelShader_makeUnlitColorShader(red), ZelTransform_makeIdentity());
-  Held g(group("holder", {inner}));
+  ZelHeld<ZelSceneObject> g(group("holder", {inner}));
   const std::string one = summaryOf(g);
   EXPECT_EQ(one.rfind("<div>Object named \"holder\"</div><div>0 vertices, 0 elements</div>", 0), 0u) << one;
   EXPECT_NE(one.find("<div>1 child object</div><div>1 descendant</div><div>Total, including descendants:</div>"
@@ -216,7 +218,7 @@ TEST(SceneObjectForms, groupAndMeshSummariesCountChildrenAndShaders) {
 }
 
 TEST(SceneObjectForms, dumpWritesOneLinePerObject) {
-  Held root(group("root", {quad("leaf"), nullptr}));
+  ZelHeld<ZelSceneObject> root(group("root", {quad("leaf"), nullptr}));
   testing::internal::CaptureStderr();
   ZelSceneObject_dump(root);
   ZelSceneObject_dump(nullptr);

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "ZelGuard.h"
 #include "ZelHeap.h"
 #include "ZelList_ZelSceneObject.h"
 #include "ZelSceneObject.h"
@@ -18,20 +19,6 @@ inline std::string take(char *s) {
   free(s);
   return out;
 }
-
-// Holds one reference to a scene object for the scope.
-class Held {
-public:
-  explicit Held(ZelSceneObject object) : m_object(object) { ZelSceneObject_retain(m_object); }
-  ~Held() { ZelSceneObject_release(m_object); }
-  Held(const Held &) = delete;
-  Held &operator=(const Held &) = delete;
-  ZelSceneObject get() const { return m_object; }
-  operator ZelSceneObject() const { return m_object; }
-
-private:
-  ZelSceneObject m_object;
-};
 
 inline ZelList_ZelSceneObject listOf(std::initializer_list<ZelSceneObject> objects) {
   ZelList_ZelSceneObject list = ZelListCreate_ZelSceneObject();

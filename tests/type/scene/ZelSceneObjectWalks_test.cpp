@@ -48,14 +48,14 @@ std::vector<unsigned int> elementsOf(ZelSceneObject object) {
 }
 
 TEST(SceneObjectWalks, visitTakesSiblingRunsBeforeDescendantsLastGroupFirst) {
-  Held root(sampleTree());
+  ZelHeld<ZelSceneObject> root(sampleTree());
   EXPECT_EQ(visitOrder(root), (std::vector<std::string>{"root", "A", "B", "B1", "A1", "A2"}));
   EXPECT_EQ(visitOrder(root, "A"), (std::vector<std::string>{"root", "A"}));
   EXPECT_TRUE(visitOrder(nullptr).empty());
 }
 
 TEST(SceneObjectWalks, applyIsPreOrderDepthFirst) {
-  Held root(sampleTree());
+  ZelHeld<ZelSceneObject> root(sampleTree());
   std::vector<std::string> names;
   ZelSceneObject_apply(root, [&](ZelSceneObject object, const float *) { names.push_back(nameOf(object)); });
   EXPECT_EQ(names, (std::vector<std::string>{"root", "A", "A1", "A2", "B", "B1"}));
@@ -67,7 +67,7 @@ TEST(SceneObjectWalks, worldMatricesOfAThreeLevelTreeApplyOwnTransformFirst) {
   ZelSceneObject child = group(
       "child", {grandchild},
       ZelTransform_makeEuler(ZelPoint3d{0, 0, 0}, ZelPoint3d{0, 0, static_cast<float>(M_PI / 2)}, ZelPoint3d{2, 2, 2}));
-  Held root(group("root", {child}, translation(1, 0, 0)));
+  ZelHeld<ZelSceneObject> root(group("root", {child}, translation(1, 0, 0)));
   std::vector<std::vector<float>> matrices;
   ZelSceneObject_visit(root, [&](ZelSceneObject, const float *m) {
     matrices.emplace_back(m, m + 16);
@@ -84,7 +84,7 @@ TEST(SceneObjectWalks, worldMatricesOfAThreeLevelTreeApplyOwnTransformFirst) {
       EXPECT_NEAR(matrices[m][i], expected[m][i], 1e-6) << "matrix " << m << " element " << i;
 
   // Flattening puts the grandchild's quad at those world positions.
-  Held flat(ZelSceneObject_flatten(root));
+  ZelHeld<ZelSceneObject> flat(ZelSceneObject_flatten(root));
   ASSERT_EQ(ZelSceneObject_getType(flat), ZelSceneObjectSubType_Mesh);
   unsigned int count = 0;
   float *positions = nullptr;
@@ -99,7 +99,7 @@ TEST(SceneObjectWalks, worldMatricesOfAThreeLevelTreeApplyOwnTransformFirst) {
 }
 
 TEST(SceneObjectWalks, searchesReportTheAncestors) {
-  Held root(sampleTree());
+  ZelHeld<ZelSceneObject> root(sampleTree());
   ZelList_ZelSceneObject ancestors = ZelListCreate_ZelSceneObject();
   ZelRetainGuard hold(ancestors);
   ZelSceneObject found = nullptr;
@@ -132,11 +132,11 @@ TEST(SceneObjectWalks, searchesReportTheAncestors) {
 TEST(SceneObjectWalks, findingTheCameraTwiceGivesTheSameWorldTransform) {
   ZelSceneObject camera =
       ZelSceneObject_makePerspectiveCamera(ZelText_make("main camera"), translation(0, 0, 2), 60, 0.1f, 10);
-  Held root(group("root", {group("rig", {camera}, translation(1, 0, 0))}));
+  ZelHeld<ZelSceneObject> root(group("root", {group("rig", {camera}, translation(1, 0, 0))}));
   for (int attempt = 0; attempt < 2; ++attempt) {
     ZelSceneObject found = nullptr;
     ASSERT_TRUE(ZelSceneObject_findCamera(root, nullptr, &found)) << attempt;
-    Held holdFound(found);
+    ZelHeld<ZelSceneObject> holdFound(found);
     EXPECT_NE(found, camera); // a copy: the tree is left alone
     const ZelTransform t = ZelSceneObject_getTransform(found);
     EXPECT_EQ(t.kind, ZelTransformKindQuaternion);
@@ -154,7 +154,7 @@ TEST(SceneObjectWalks, cameraNameTestTable) {
       ZelSceneObject_makePerspectiveCamera(ZelText_make("left eye"), ZelTransform_makeIdentity(), 30, 0, 1);
   ZelSceneObject right =
       ZelSceneObject_makePerspectiveCamera(ZelText_make("Right eye"), ZelTransform_makeIdentity(), 40, 0, 1);
-  Held root(group("root", {quad("q"), unnamed, left, right}));
+  ZelHeld<ZelSceneObject> root(group("root", {quad("q"), unnamed, left, right}));
   const struct {
     const char *match; // "(null)" for no name to match
     bool found;
@@ -165,7 +165,7 @@ TEST(SceneObjectWalks, cameraNameTestTable) {
     ZelRetainGuard holdMatch(match);
     ZelSceneObject found = nullptr;
     EXPECT_EQ(ZelSceneObject_findCamera(root, match, &found), c.found) << c.match;
-    Held holdFound(found);
+    ZelHeld<ZelSceneObject> holdFound(found);
     if (c.found) {
       EXPECT_EQ(ZelSceneObject_getCameraFieldOfView(found), c.fieldOfView) << c.match;
     }
@@ -189,7 +189,7 @@ struct Lights {
 };
 
 TEST(SceneObjectWalks, aSceneWithoutLightsGetsTheDefaultRig) {
-  Held root(sampleTree());
+  ZelHeld<ZelSceneObject> root(sampleTree());
   Lights lights(root);
   EXPECT_TRUE(ZelColor_areEqual(lights.ambient, white));
   EXPECT_FLOAT_EQ(lights.brightness, 0.05f);
@@ -207,7 +207,8 @@ TEST(SceneObjectWalks, aSceneWithoutLightsGetsTheDefaultRig) {
 
 TEST(SceneObjectWalks, lightsOfTheTreeAreCollectedInWorldSpace) {
   {
-    Held root(group("root", {ZelSceneObject_makeSpotlight(white, 1, translation(0, 1, 0), 0.5f, 3, 0.5f)}));
+    ZelHeld<ZelSceneObject> root(
+        group("root", {ZelSceneObject_makeSpotlight(white, 1, translation(0, 1, 0), 0.5f, 3, 0.5f)}));
     Lights lights(root);
     EXPECT_EQ(ZelListGetCount_ZelSceneObject(lights.points), 0u);
     EXPECT_EQ(ZelListGetCount_ZelSceneObject(lights.spots), 1u);
@@ -217,9 +218,10 @@ TEST(SceneObjectWalks, lightsOfTheTreeAreCollectedInWorldSpace) {
   }
   {
     ZelSceneObject point = ZelSceneObject_makePointLight(white, 1, {1, 0, 0}, 3, 0.5f);
-    Held root(group("root", {ZelSceneObject_makeAmbientLight(ZelColor{1, 0, 0, 1}, 0.3f),
-                             group("moved", {point, ZelSceneObject_makeAmbientLight(ZelColor{0, 0, 1, 1}, 0.4f)},
-                                   translation(0, 2, 0))}));
+    ZelHeld<ZelSceneObject> root(group(
+        "root",
+        {ZelSceneObject_makeAmbientLight(ZelColor{1, 0, 0, 1}, 0.3f),
+         group("moved", {point, ZelSceneObject_makeAmbientLight(ZelColor{0, 0, 1, 1}, 0.4f)}, translation(0, 2, 0))}));
     Lights lights(root);
     EXPECT_FLOAT_EQ(lights.brightness, 0.7f);
     EXPECT_FLOAT_EQ(lights.ambient.r, 0.5f);
@@ -236,14 +238,14 @@ TEST(SceneObjectWalks, boundsOfAScaledCircleUseTheShadersObjectScale) {
   ZelShader circle = ZelShader_makeUnlitCircleShader(white, 1);
   ZelSceneObject disc = ZelSceneObject_makeMesh(ZelMesh_makeQuad(), circle, translation(1, 0, 0));
   ZelSceneObject_setScale(disc, {2, 2, 1});
-  Held root(group("root", {disc}));
+  ZelHeld<ZelSceneObject> root(group("root", {disc}));
   const ZelBox box = ZelSceneObject_bounds(root);
   EXPECT_NEAR(box.center.x, 1, 1e-6);
   EXPECT_NEAR(box.size.x, 1, 1e-6); // 2 x 0.5
   EXPECT_NEAR(box.size.y, 1, 1e-6);
   EXPECT_NEAR(box.size.z, 0, 1e-6);
 
-  Held cube(ZelSceneObject_makeCube1(circle, ZelTransform_makeIdentity()));
+  ZelHeld<ZelSceneObject> cube(ZelSceneObject_makeCube1(circle, ZelTransform_makeIdentity()));
   EXPECT_NEAR(ZelSceneObject_bounds(cube).size.x, 0.5, 1e-6);
 }
 
@@ -254,27 +256,28 @@ TEST(SceneObjectWalks, boundsTable) {
   ZelSceneObject textWithMesh = ZelSceneObject_makeText(ZelText_make("t"), ZelFont_makeDefault(), false, 1);
   ZelSceneObject_setMesh(textWithMesh, ZelMesh_makeQuad());
   ZelSceneObject_setTranslation(textWithMesh, {0, -5, 0});
-  Held merged(group("root", {quad("a", translation(-1, 0, 0)), quad("b", translation(1, 0, 0)),
-                             ZelSceneObject_makeText(ZelText_make("no mesh"), ZelFont_makeDefault(), false, 1)}));
+  ZelHeld<ZelSceneObject> merged(
+      group("root", {quad("a", translation(-1, 0, 0)), quad("b", translation(1, 0, 0)),
+                     ZelSceneObject_makeText(ZelText_make("no mesh"), ZelFont_makeDefault(), false, 1)}));
   const ZelBox m = ZelSceneObject_bounds(merged);
   EXPECT_NEAR(m.center.x, 0, 1e-6);
   EXPECT_NEAR(m.size.x, 3, 1e-6);
   EXPECT_NEAR(m.size.y, 1, 1e-6);
 
-  Held points(group("root", {realSize, textWithMesh}));
+  ZelHeld<ZelSceneObject> points(group("root", {realSize, textWithMesh}));
   const ZelBox p = ZelSceneObject_bounds(points);
   EXPECT_NEAR(p.center.y, 0, 1e-6);
   EXPECT_NEAR(p.size.y, 10, 1e-6);
   EXPECT_NEAR(p.size.x, 0, 1e-6);
 
-  Held nothing(group("root", {ZelSceneObject_makeDefaultCamera()}));
+  ZelHeld<ZelSceneObject> nothing(group("root", {ZelSceneObject_makeDefaultCamera()}));
   const ZelBox z = ZelSceneObject_bounds(nothing);
   EXPECT_EQ(z.size.x, 0);
   EXPECT_EQ(z.center.x, 0);
 }
 
 TEST(SceneObjectWalks, centerAndNormalize) {
-  Held box(quad("box", translation(3, 1, 0)));
+  ZelHeld<ZelSceneObject> box(quad("box", translation(3, 1, 0)));
   ZelSceneObject_setScale(box, {4, 2, 1});
   ZelSceneObject_normalize(box);
   EXPECT_FLOAT_EQ(ZelSceneObject_getTransform(box).scale.x, 1);
@@ -284,7 +287,7 @@ TEST(SceneObjectWalks, centerAndNormalize) {
   EXPECT_NEAR(ZelSceneObject_getTranslation(box).x, 0, 1e-6);
   EXPECT_NEAR(ZelSceneObject_getTranslation(box).y, 0, 1e-6);
 
-  Held empty(ZelSceneObject_makeEmpty());
+  ZelHeld<ZelSceneObject> empty(ZelSceneObject_makeEmpty());
   ZelSceneObject_setTranslation(empty, {1, 1, 1});
   ZelSceneObject_normalize(empty);
   EXPECT_EQ(ZelSceneObject_getTranslation(empty).x, 1);
@@ -293,20 +296,23 @@ TEST(SceneObjectWalks, centerAndNormalize) {
 TEST(SceneObjectWalks, flattenSplitsStripsAndFansKeepingTheirWinding) {
   const std::vector<float> five = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, -1, 1, 0};
   {
-    Held fan(ZelSceneObject_makeMesh(meshOf(five, ZelMesh_TriangleFan), nullptr, ZelTransform_makeIdentity()));
-    Held flat(ZelSceneObject_flatten(fan));
+    ZelHeld<ZelSceneObject> fan(
+        ZelSceneObject_makeMesh(meshOf(five, ZelMesh_TriangleFan), nullptr, ZelTransform_makeIdentity()));
+    ZelHeld<ZelSceneObject> flat(ZelSceneObject_flatten(fan));
     EXPECT_EQ(elementsOf(flat), (std::vector<unsigned int>{0, 1, 2, 0, 2, 3, 0, 3, 4}));
     EXPECT_EQ(ZelMesh_getElementAssemblyMethod(ZelSceneObject_getMesh(flat)), ZelMesh_IndividualTriangles);
   }
   {
     const std::vector<float> four(five.begin(), five.begin() + 12);
-    Held strip(ZelSceneObject_makeMesh(meshOf(four, ZelMesh_TriangleStrip), nullptr, ZelTransform_makeIdentity()));
-    Held flat(ZelSceneObject_flatten(strip));
+    ZelHeld<ZelSceneObject> strip(
+        ZelSceneObject_makeMesh(meshOf(four, ZelMesh_TriangleStrip), nullptr, ZelTransform_makeIdentity()));
+    ZelHeld<ZelSceneObject> flat(ZelSceneObject_flatten(strip));
     EXPECT_EQ(elementsOf(flat), (std::vector<unsigned int>{0, 1, 2, 2, 1, 3}));
   }
   {
-    Held lines(ZelSceneObject_makeMesh(meshOf(five, ZelMesh_LineStrip), nullptr, ZelTransform_makeIdentity()));
-    Held flat(ZelSceneObject_flatten(lines));
+    ZelHeld<ZelSceneObject> lines(
+        ZelSceneObject_makeMesh(meshOf(five, ZelMesh_LineStrip), nullptr, ZelTransform_makeIdentity()));
+    ZelHeld<ZelSceneObject> flat(ZelSceneObject_flatten(lines));
     EXPECT_EQ(elementsOf(flat), (std::vector<unsigned int>{0, 1, 1, 2, 2, 3, 3, 4}));
     EXPECT_EQ(ZelMesh_getElementAssemblyMethod(ZelSceneObject_getMesh(flat)), ZelMesh_IndividualLines);
   }
@@ -315,8 +321,9 @@ TEST(SceneObjectWalks, flattenSplitsStripsAndFansKeepingTheirWinding) {
 TEST(SceneObjectWalks, flattenGivesOneMeshObjectPerClassTrianglesFirst) {
   ZelMesh points = meshOf({0, 0, 0, 1, 1, 1}, ZelMesh_Points);
   ZelMesh_setPrimitiveSize(points, 3);
-  Held root(group("root", {ZelSceneObject_makeMesh(points, nullptr, translation(0, 0, 1)), quad("q"), quad("r")}));
-  Held flat(ZelSceneObject_flatten(root));
+  ZelHeld<ZelSceneObject> root(
+      group("root", {ZelSceneObject_makeMesh(points, nullptr, translation(0, 0, 1)), quad("q"), quad("r")}));
+  ZelHeld<ZelSceneObject> flat(ZelSceneObject_flatten(root));
   ASSERT_EQ(ZelSceneObject_getType(flat), ZelSceneObjectSubType_Group);
   ZelList_ZelSceneObject parts = ZelSceneObject_getChildObjects(flat);
   ASSERT_EQ(ZelListGetCount_ZelSceneObject(parts), 2u);
@@ -337,7 +344,7 @@ TEST(SceneObjectWalks, flattenGivesOneMeshObjectPerClassTrianglesFirst) {
 }
 
 TEST(SceneObjectWalks, flattenOfATreeWithoutPrimitivesIsNull) {
-  Held empty(group(
+  ZelHeld<ZelSceneObject> empty(group(
       "root", {ZelSceneObject_makeMesh(meshOf({}, ZelMesh_IndividualTriangles), nullptr, ZelTransform_makeIdentity()),
                ZelSceneObject_makeDefaultCamera()}));
   EXPECT_EQ(ZelSceneObject_flatten(empty), nullptr);
@@ -346,9 +353,9 @@ TEST(SceneObjectWalks, flattenOfATreeWithoutPrimitivesIsNull) {
 
 TEST(SceneObjectWalks, faceCullingOverATreeLeavesSharedMeshesOutsideAlone) {
   ZelMesh shared = ZelMesh_makeCube();
-  Held outside(ZelSceneObject_makeMesh(shared, nullptr, ZelTransform_makeIdentity()));
+  ZelHeld<ZelSceneObject> outside(ZelSceneObject_makeMesh(shared, nullptr, ZelTransform_makeIdentity()));
   ZelSceneObject inside = ZelSceneObject_makeMesh(shared, nullptr, ZelTransform_makeIdentity());
-  Held root(group("root", {inside, ZelSceneObject_makeDefaultCamera()}));
+  ZelHeld<ZelSceneObject> root(group("root", {inside, ZelSceneObject_makeDefaultCamera()}));
   ZelSceneObject_setFaceCulling(root, ZelMesh_FaceCulling_Front);
   EXPECT_NE(ZelSceneObject_getMesh(inside), shared);
   EXPECT_EQ(ZelMesh_getFaceCulling(ZelSceneObject_getMesh(inside)), ZelMesh_FaceCulling_Front);

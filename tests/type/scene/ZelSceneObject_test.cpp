@@ -55,7 +55,7 @@ TEST(SceneObject, makersGiveTheirKindsWithIdZero) {
        "text"},
   };
   for (const Case &c : cases) {
-    Held held(c.object);
+    ZelHeld<ZelSceneObject> held(c.object);
     EXPECT_EQ(ZelSceneObject_getType(held), c.type) << c.what;
     EXPECT_STREQ(ZelSceneObject_cStringForType(c.type), c.jsonName) << c.what;
     EXPECT_EQ(ZelSceneObject_getId(held), 0u) << c.what;
@@ -80,27 +80,28 @@ TEST(SceneObject, nullObjectGivesNeutralValues) {
 }
 
 TEST(SceneObject, defaultCameraAndMakersStoreTheirFields) {
-  Held camera(ZelSceneObject_makeDefaultCamera());
+  ZelHeld<ZelSceneObject> camera(ZelSceneObject_makeDefaultCamera());
   EXPECT_STREQ(ZelSceneObject_getName(camera), "default camera");
   EXPECT_EQ(ZelSceneObject_getTranslation(camera).z, 1);
   EXPECT_EQ(ZelSceneObject_getCameraFieldOfView(camera), 90);
   EXPECT_FLOAT_EQ(ZelSceneObject_getCameraDistanceMin(camera), 0.1f);
   EXPECT_EQ(ZelSceneObject_getCameraDistanceMax(camera), 10);
 
-  Held fisheye(ZelSceneObject_makeFisheyeCamera(nullptr, ZelTransform_makeIdentity(), 180, 0.25, 0.75));
+  ZelHeld<ZelSceneObject> fisheye(
+      ZelSceneObject_makeFisheyeCamera(nullptr, ZelTransform_makeIdentity(), 180, 0.25, 0.75));
   EXPECT_EQ(ZelSceneObject_getCameraDistanceMin(fisheye), 0);
   EXPECT_EQ(ZelSceneObject_getCameraDistanceMax(fisheye), 1000);
   EXPECT_EQ(ZelSceneObject_getCameraVignetteWidth(fisheye), 0.25f);
   EXPECT_EQ(ZelSceneObject_getCameraVignetteSharpness(fisheye), 0.75f);
 
-  Held point(ZelSceneObject_makePointLight(red, 0.5f, {1, 2, 3}, 4, 0.25f));
+  ZelHeld<ZelSceneObject> point(ZelSceneObject_makePointLight(red, 0.5f, {1, 2, 3}, 4, 0.25f));
   EXPECT_STREQ(ZelSceneObject_getName(point), "Point Light");
   EXPECT_EQ(ZelSceneObject_getTranslation(point).y, 2);
   EXPECT_EQ(ZelSceneObject_getLightRange(point), 4);
   EXPECT_EQ(ZelSceneObject_getLightBrightness(point), 0.5f);
-  Held ambient(ZelSceneObject_makeAmbientLight(red, 0.5f));
+  ZelHeld<ZelSceneObject> ambient(ZelSceneObject_makeAmbientLight(red, 0.5f));
   EXPECT_STREQ(ZelSceneObject_getName(ambient), "Ambient Light");
-  Held spot(ZelSceneObject_makeSpotlight(red, 1, ZelTransform_makeIdentity(), 0.5f, 3, 0.5f));
+  ZelHeld<ZelSceneObject> spot(ZelSceneObject_makeSpotlight(red, 1, ZelTransform_makeIdentity(), 0.5f, 3, 0.5f));
   EXPECT_STREQ(ZelSceneObject_getName(spot), "Spot Light");
   EXPECT_EQ(ZelSceneObject_getLightCone(spot), 0.5f);
 }
@@ -110,22 +111,22 @@ TEST(SceneObject, lightSharpnessIsClampedToUnit) {
     float given, stored;
   } cases[] = {{1.5f, 1}, {-1, 0}, {0.25f, 0.25f}, {std::numeric_limits<float>::quiet_NaN(), 1}};
   for (const auto &c : cases) {
-    Held point(ZelSceneObject_makePointLight(red, 1, {0, 0, 0}, 1, c.given));
-    Held spot(ZelSceneObject_makeSpotlight(red, 1, ZelTransform_makeIdentity(), 1, 1, c.given));
+    ZelHeld<ZelSceneObject> point(ZelSceneObject_makePointLight(red, 1, {0, 0, 0}, 1, c.given));
+    ZelHeld<ZelSceneObject> spot(ZelSceneObject_makeSpotlight(red, 1, ZelTransform_makeIdentity(), 1, 1, c.given));
     EXPECT_EQ(ZelSceneObject_getLightSharpness(point), c.stored) << c.given;
     EXPECT_EQ(ZelSceneObject_getLightSharpness(spot), c.stored) << c.given;
   }
 }
 
 TEST(SceneObject, meshWithoutShaderGetsTheDefaultShader) {
-  Held withMesh(ZelSceneObject_makeMesh(ZelMesh_makeQuad(), nullptr, ZelTransform_makeIdentity()));
+  ZelHeld<ZelSceneObject> withMesh(ZelSceneObject_makeMesh(ZelMesh_makeQuad(), nullptr, ZelTransform_makeIdentity()));
   EXPECT_EQ(ZelSceneObject_getShader(withMesh), ZelShader_makeDefaultShader());
-  Held withoutMesh(ZelSceneObject_makeMesh(nullptr, nullptr, ZelTransform_makeIdentity()));
+  ZelHeld<ZelSceneObject> withoutMesh(ZelSceneObject_makeMesh(nullptr, nullptr, ZelTransform_makeIdentity()));
   EXPECT_EQ(ZelSceneObject_getShader(withoutMesh), nullptr);
 }
 
 TEST(SceneObject, quadTakesDegreesAndSize) {
-  Held q(ZelSceneObject_makeQuad(nullptr, {1, 2, 3}, {0, 0, 90}, 4, 2));
+  ZelHeld<ZelSceneObject> q(ZelSceneObject_makeQuad(nullptr, {1, 2, 3}, {0, 0, 90}, 4, 2));
   const ZelTransform t = ZelSceneObject_getTransform(q);
   EXPECT_EQ(ZelSceneObject_getMesh(q), ZelMesh_makeQuadWithoutNormals());
   EXPECT_NEAR(t.eulerRotation.z, M_PI / 2, 1e-5);
@@ -133,7 +134,7 @@ TEST(SceneObject, quadTakesDegreesAndSize) {
   EXPECT_EQ(t.scale.y, 2);
   EXPECT_EQ(t.scale.z, 1);
   EXPECT_EQ(t.translation.x, 1);
-  Held withNormals(ZelSceneObject_makeQuadWithNormals(nullptr, {0, 0, 0}, {0, 0, 0}, 1, 1));
+  ZelHeld<ZelSceneObject> withNormals(ZelSceneObject_makeQuadWithNormals(nullptr, {0, 0, 0}, {0, 0, 0}, 1, 1));
   EXPECT_EQ(ZelSceneObject_getMesh(withNormals), ZelMesh_makeQuad());
 }
 
@@ -143,18 +144,18 @@ TEST(SceneObject, imageQuadFollowsTheImageAspect) {
   ZelImage image = ZelImage_makeFromBuffer(pixels, GL_RGBA, 200, 100, ZelImageColorDepth_8, free);
   ASSERT_NE(image, nullptr);
   ZelRetainGuard holdImage(image);
-  Held wide(ZelSceneObject_makeImage(image, {0, 0, 0}, {0, 0, 0}, 1, 0, 1));
+  ZelHeld<ZelSceneObject> wide(ZelSceneObject_makeImage(image, {0, 0, 0}, {0, 0, 0}, 1, 0, 1));
   EXPECT_FLOAT_EQ(ZelSceneObject_getTransform(wide).scale.x, 1);
   EXPECT_FLOAT_EQ(ZelSceneObject_getTransform(wide).scale.y, 0.5f);
-  Held high(ZelSceneObject_makeLitImage(image, {0, 0, 0}, {0, 0, 0}, 1, 1, 1, red, 0.5));
+  ZelHeld<ZelSceneObject> high(ZelSceneObject_makeLitImage(image, {0, 0, 0}, {0, 0, 0}, 1, 1, 1, red, 0.5));
   EXPECT_FLOAT_EQ(ZelSceneObject_getTransform(high).scale.x, 2);
   EXPECT_FLOAT_EQ(ZelSceneObject_getTransform(high).scale.y, 1);
   EXPECT_EQ(ZelSceneObject_getMesh(high), ZelMesh_makeQuad());
 }
 
 TEST(SceneObject, cubeMultiClampsItsPlanes) {
-  Held cube(ZelSceneObject_makeCubeMulti(1, 1000, 3, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                         ZelTransform_makeIdentity()));
+  ZelHeld<ZelSceneObject> cube(ZelSceneObject_makeCubeMulti(1, 1000, 3, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                            nullptr, ZelTransform_makeIdentity()));
   ZelList_ZelSceneObject faces = ZelSceneObject_getChildObjects(cube);
   ASSERT_EQ(ZelListGetCount_ZelSceneObject(faces), 6u);
   const uint64_t expected[6] = {2 * 512, 3 * 512, 3 * 512, 2 * 512, 2 * 3, 2 * 3};
@@ -165,7 +166,8 @@ TEST(SceneObject, cubeMultiClampsItsPlanes) {
 }
 
 TEST(SceneObject, cubeFacesSitOnTheUnitCube) {
-  Held cube(ZelSceneObject_makeCube(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, translation(0, 0, 0)));
+  ZelHeld<ZelSceneObject> cube(
+      ZelSceneObject_makeCube(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, translation(0, 0, 0)));
   ZelList_ZelSceneObject faces = ZelSceneObject_getChildObjects(cube);
   const ZelPoint3d centres[6] = {{0, 0, 0.5f}, {-0.5f, 0, 0}, {0.5f, 0, 0}, {0, 0, -0.5f}, {0, 0.5f, 0}, {0, -0.5f, 0}};
   for (uint64_t i = 0; i < 6; ++i) {
@@ -200,7 +202,7 @@ TEST(SceneObject, idsStartAtOneAndNeverRepeatAcrossThreads) {
 
 TEST(SceneObject, kindSpecificSettersOnAnotherKindChangeNothing) {
   ZelList_ZelSceneObject children = listOf({quad("a")});
-  Held g(ZelSceneObject_makeGroup(children, ZelTransform_makeIdentity()));
+  ZelHeld<ZelSceneObject> g(ZelSceneObject_makeGroup(children, ZelTransform_makeIdentity()));
   ZelSceneObject_setCameraFieldOfView(g, 45);
   ZelSceneObject_setCameraDistanceMin(g, 1);
   ZelSceneObject_setCameraDistanceMax(g, 2);
@@ -212,7 +214,7 @@ TEST(SceneObject, kindSpecificSettersOnAnotherKindChangeNothing) {
   EXPECT_EQ(ZelSceneObject_getCameraFieldOfView(g), 0);
   EXPECT_EQ(ZelSceneObject_getText(g), nullptr);
 
-  Held camera(ZelSceneObject_makeDefaultCamera());
+  ZelHeld<ZelSceneObject> camera(ZelSceneObject_makeDefaultCamera());
   ZelHeld<ZelList_ZelSceneObject> noChildren(listOf({}));
   ZelSceneObject_setChildObjects(camera, noChildren.get());
   ZelHeld<ZelText> x(ZelText_make("x"));
@@ -223,7 +225,7 @@ TEST(SceneObject, kindSpecificSettersOnAnotherKindChangeNothing) {
   EXPECT_EQ(ZelSceneObject_getTextWrapWidth(camera), 0);       // text getter on a camera
   EXPECT_EQ(ZelSceneObject_getTextFont(camera).pointSize, 18); // the default font
 
-  Held light(ZelSceneObject_makeAmbientLight(red, 0.5f));
+  ZelHeld<ZelSceneObject> light(ZelSceneObject_makeAmbientLight(red, 0.5f));
   ZelSceneObject_setCameraFieldOfView(light, 30);
   EXPECT_EQ(ZelSceneObject_getLightColor(light).r, 1);
   EXPECT_EQ(ZelSceneObject_getLightBrightness(light), 0.5f);
@@ -233,7 +235,7 @@ TEST(SceneObject, kindSpecificSettersOnAnotherKindChangeNothing) {
 TEST(SceneObject, changingTheKindLetsGoOfTheOldKindsValues) {
   ZelList_ZelSceneObject children = listOf({});
   ZelList_ZelSceneObject_retain(children);
-  Held object(ZelSceneObject_makeGroup(children, ZelTransform_makeIdentity()));
+  ZelHeld<ZelSceneObject> object(ZelSceneObject_makeGroup(children, ZelTransform_makeIdentity()));
   EXPECT_EQ(ZelHeap_getReferenceCount(children), 2);
   ZelSceneObject_setType(object, ZelSceneObjectSubType_PerspectiveCamera);
   EXPECT_EQ(ZelHeap_getReferenceCount(children), 1);
@@ -242,14 +244,14 @@ TEST(SceneObject, changingTheKindLetsGoOfTheOldKindsValues) {
   EXPECT_EQ(ZelSceneObject_getChildObjects(object), nullptr);
   ZelList_ZelSceneObject_release(children);
 
-  Held camera(ZelSceneObject_makePerspectiveCamera(nullptr, ZelTransform_makeIdentity(), 60, 1, 2));
+  ZelHeld<ZelSceneObject> camera(ZelSceneObject_makePerspectiveCamera(nullptr, ZelTransform_makeIdentity(), 60, 1, 2));
   ZelSceneObject_setType(camera, ZelSceneObjectSubType_OrthographicCamera); // same part: kept
   EXPECT_EQ(ZelSceneObject_getCameraDistanceMax(camera), 2);
 }
 
 TEST(SceneObject, settersRetainTheNewValueBeforeReleasingTheOld) {
   ZelText name = ZelText_make("kept");
-  Held object(ZelSceneObject_makeEmpty());
+  ZelHeld<ZelSceneObject> object(ZelSceneObject_makeEmpty());
   ZelSceneObject_setName(object, name);
   ZelSceneObject_setName(object, name); // the same value again: still alive
   EXPECT_EQ(ZelHeap_getReferenceCount(name), 1);
@@ -258,7 +260,7 @@ TEST(SceneObject, settersRetainTheNewValueBeforeReleasingTheOld) {
   ZelText fontName = ZelText_make("Monaco");
   ZelFont font = ZelFont_makeDefault();
   font.fontName = fontName;
-  Held text(ZelSceneObject_makeText(ZelText_make("t"), font, true, 10));
+  ZelHeld<ZelSceneObject> text(ZelSceneObject_makeText(ZelText_make("t"), font, true, 10));
   EXPECT_EQ(ZelHeap_getReferenceCount(fontName), 1);
   ZelSceneObject_setTextFont(text, font);
   EXPECT_EQ(ZelHeap_getReferenceCount(fontName), 1);
@@ -268,7 +270,7 @@ TEST(SceneObject, settersRetainTheNewValueBeforeReleasingTheOld) {
 }
 
 TEST(SceneObject, transformSettersTable) {
-  Held object(ZelSceneObject_makeMesh(nullptr, nullptr, translation(1, 2, 3)));
+  ZelHeld<ZelSceneObject> object(ZelSceneObject_makeMesh(nullptr, nullptr, translation(1, 2, 3)));
   ZelSceneObject_translate(object, {1, 1, 1});
   EXPECT_EQ(ZelSceneObject_getTranslation(object).x, 2);
   EXPECT_EQ(ZelSceneObject_getTranslation(object).z, 4);
@@ -284,7 +286,7 @@ TEST(SceneObject, transformSettersTable) {
 }
 
 TEST(SceneObject, statisticsCountDescendantsVerticesAndElements) {
-  Held root(group("root", {group("A", {quad("A1"), quad("A2")}), group("B", {quad("B1")})}));
+  ZelHeld<ZelSceneObject> root(group("root", {group("A", {quad("A1"), quad("A2")}), group("B", {quad("B1")})}));
   uint64_t descendants = 1, vertices = 0, elements = 0;
   ZelSceneObject_getStatistics(root, &descendants, &vertices, &elements);
   EXPECT_EQ(descendants, 6u); // added to what was there
@@ -298,9 +300,9 @@ TEST(SceneObject, copyIsDeepForChildrenAndSharesMeshesAndShaders) {
   font.fontName = fontName;
   ZelSceneObject text = ZelSceneObject_makeText(ZelText_make("words"), font, true, 3);
   ZelSceneObject child = quad("child");
-  Held original(group("root", {child, text}, translation(1, 0, 0)));
+  ZelHeld<ZelSceneObject> original(group("root", {child, text}, translation(1, 0, 0)));
   ZelSceneObject_setId(original, 7);
-  Held copy(ZelSceneObject_copy(original));
+  ZelHeld<ZelSceneObject> copy(ZelSceneObject_copy(original));
   EXPECT_NE(copy.get(), original.get());
   EXPECT_EQ(ZelSceneObject_getId(copy), 7u);
   EXPECT_EQ(ZelSceneObject_getName(copy), ZelSceneObject_getName(original));

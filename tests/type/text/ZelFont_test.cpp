@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ZelFont.h"
+#include "ZelGuard.h"
 #include "ZelHeap.h"
 
 namespace {
@@ -15,16 +16,6 @@ std::string take(char *s) {
   free(s);
   return out;
 }
-
-// A font read from a text, held (its name retained) for the scope.
-struct HeldFont {
-  ZelFont font;
-  explicit HeldFont(const char *json) : font(ZelFont_makeFromString(json)) { ZelFont_retain(font); }
-  explicit HeldFont(ZelFont f) : font(f) { ZelFont_retain(font); }
-  ~HeldFont() { ZelFont_release(font); }
-  HeldFont(const HeldFont &) = delete;
-  HeldFont &operator=(const HeldFont &) = delete;
-};
 
 ZelFont named(ZelText name, double size) {
   ZelFont font = ZelFont_makeDefault();
@@ -46,14 +37,14 @@ TEST(ZelFont, defaultFontIsEighteenPointWhiteAndCentred) {
 
 TEST(ZelFont, emptyJsonGivesPointSizeZeroAndLeftUnlikeTheDefault) {
   for (const char *json : {"{}", "not json", "null", "[1, 2]"}) {
-    HeldFont held(json);
-    EXPECT_EQ(held.font.fontName, nullptr) << json;
-    EXPECT_EQ(held.font.pointSize, 0) << json;
-    EXPECT_FALSE(held.font.underline) << json;
-    EXPECT_TRUE(ZelColor_areEqual(held.font.color, ZelColor{1, 1, 1, 1})) << json;
-    EXPECT_EQ(held.font.alignment, ZelHorizontalAlignment_Left) << json;
-    EXPECT_EQ(held.font.characterSpacing, 1) << json;
-    EXPECT_EQ(held.font.lineSpacing, 1) << json;
+    ZelHeld<ZelFont> held(ZelFont_makeFromString(json));
+    EXPECT_EQ(held.get().fontName, nullptr) << json;
+    EXPECT_EQ(held.get().pointSize, 0) << json;
+    EXPECT_FALSE(held.get().underline) << json;
+    EXPECT_TRUE(ZelColor_areEqual(held.get().color, ZelColor{1, 1, 1, 1})) << json;
+    EXPECT_EQ(held.get().alignment, ZelHorizontalAlignment_Left) << json;
+    EXPECT_EQ(held.get().characterSpacing, 1) << json;
+    EXPECT_EQ(held.get().lineSpacing, 1) << json;
   }
 }
 
@@ -73,20 +64,21 @@ TEST(ZelFont, jsonRoundTripKeepsEveryField) {
   const ZelFont f =
       ZelFont_make(name, 9, true, ZelColor{0.25f, 0.5f, 0.75f, 0.5f}, ZelHorizontalAlignment_Right, 1.25, 0.75);
   char *text = ZelFont_getString(f);
-  HeldFont back(text);
+  ZelHeld<ZelFont> back(ZelFont_makeFromString(text));
   free(text);
-  EXPECT_TRUE(ZelFont_areEqual(back.font, f));
-  EXPECT_STREQ(back.font.fontName, "Monaco");
-  EXPECT_NE(back.font.fontName, name); // a new text
+  EXPECT_TRUE(ZelFont_areEqual(back.get(), f));
+  EXPECT_STREQ(back.get().fontName, "Monaco");
+  EXPECT_NE(back.get().fontName, name); // a new text
 }
 
 TEST(ZelFont, keysOfTheWrongTypeFallToTheirReaders) {
-  HeldFont held(R"({"fontName": 3, "pointSize": "24", "underline": "no", "alignment": 7, "color": "#ff0000"})");
-  EXPECT_EQ(held.font.fontName, nullptr);
-  EXPECT_EQ(held.font.pointSize, 24);
-  EXPECT_FALSE(held.font.underline);
-  EXPECT_EQ(held.font.alignment, ZelHorizontalAlignment_Left);
-  EXPECT_TRUE(ZelColor_areEqual(held.font.color, ZelColor{1, 0, 0, 1}));
+  ZelHeld<ZelFont> held(ZelFont_makeFromString(
+      R"({"fontName": 3, "pointSize": "24", "underline": "no", "alignment": 7, "color": "#ff0000"})"));
+  EXPECT_EQ(held.get().fontName, nullptr);
+  EXPECT_EQ(held.get().pointSize, 24);
+  EXPECT_FALSE(held.get().underline);
+  EXPECT_EQ(held.get().alignment, ZelHorizontalAlignment_Left);
+  EXPECT_TRUE(ZelColor_areEqual(held.get().color, ZelColor{1, 0, 0, 1}));
 }
 
 TEST(ZelFont, summaryListsSizeColourAlignmentAndSpacings) {

@@ -1,5 +1,6 @@
 // Drag events: JSON both ways with and without a URL list, the summary, and the order.
 #include "ZelDragEvent.h"
+#include "ZelGuard.h"
 #include "ZelHeap.h"
 #include "ZelList_ZelUrl.h"
 
@@ -16,13 +17,6 @@ std::string take(char *text) {
   return result;
 }
 
-// Holds the event's list for the test's scope.
-struct HeldEvent {
-  explicit HeldEvent(ZelDragEvent e) : event(e) { ZelDragEvent_retain(event); }
-  ~HeldEvent() { ZelDragEvent_release(event); }
-  ZelDragEvent event;
-};
-
 TEST(DragEvent, jsonRoundTrips) {
   struct Case {
     const char *in, *out;
@@ -36,8 +30,8 @@ TEST(DragEvent, jsonRoundTrips) {
       {R"({"urls":[]})", R"({"position":{"x":0.0,"y":0.0},"urls":[]})"},
   };
   for (const Case &c : cases) {
-    HeldEvent held(ZelDragEvent_makeFromString(c.in));
-    EXPECT_EQ(take(ZelDragEvent_getString(held.event)), c.out) << c.in;
+    ZelHeld<ZelDragEvent> held(ZelDragEvent_makeFromString(c.in));
+    EXPECT_EQ(take(ZelDragEvent_getString(held.get())), c.out) << c.in;
   }
 }
 
@@ -54,23 +48,24 @@ TEST(DragEvent, makeZeroesTheReservedBytes) {
 }
 
 TEST(DragEvent, summaryStartsWithThePositionThenTheList) {
-  HeldEvent held(ZelDragEvent_makeFromString(R"({"position":{"x":0.5,"y":-0.25},"urls":["file:///tmp/a"]})"));
-  std::string urls = take(ZelList_ZelUrl_getSummary(held.event.urls));
-  EXPECT_EQ(take(ZelDragEvent_getSummary(held.event)), "0.5,-0.25<br>" + urls);
+  ZelHeld<ZelDragEvent> held(
+      ZelDragEvent_makeFromString(R"({"position":{"x":0.5,"y":-0.25},"urls":["file:///tmp/a"]})"));
+  std::string urls = take(ZelList_ZelUrl_getSummary(held.get().urls));
+  EXPECT_EQ(take(ZelDragEvent_getSummary(held.get())), "0.5,-0.25<br>" + urls);
   EXPECT_EQ(take(ZelDragEvent_getSummary(ZelDragEvent_make(nullptr, ZelPoint2d{1e-7, 3}))).rfind("1e-07,3<br>", 0), 0u);
 }
 
 TEST(DragEvent, ordersByPositionThenByList) {
-  HeldEvent a(ZelDragEvent_makeFromString(R"({"position":{"x":0,"y":0},"urls":["file:///a"]})"));
-  HeldEvent b(ZelDragEvent_makeFromString(R"({"position":{"x":0,"y":0},"urls":["file:///b"]})"));
-  HeldEvent c(ZelDragEvent_makeFromString(R"({"position":{"x":-1,"y":0},"urls":["file:///z"]})"));
-  EXPECT_TRUE(ZelDragEvent_isLessThan(a.event, b.event));
-  EXPECT_FALSE(ZelDragEvent_isLessThan(b.event, a.event));
-  EXPECT_TRUE(ZelDragEvent_isLessThan(c.event, a.event));
-  EXPECT_FALSE(ZelDragEvent_isLessThan(a.event, c.event));
-  HeldEvent a2(ZelDragEvent_makeFromString(R"({"position":{"x":0,"y":0},"urls":["file:///a"]})"));
-  EXPECT_TRUE(ZelDragEvent_areEqual(a.event, a2.event));
-  EXPECT_FALSE(ZelDragEvent_areEqual(a.event, b.event));
+  ZelHeld<ZelDragEvent> a(ZelDragEvent_makeFromString(R"({"position":{"x":0,"y":0},"urls":["file:///a"]})"));
+  ZelHeld<ZelDragEvent> b(ZelDragEvent_makeFromString(R"({"position":{"x":0,"y":0},"urls":["file:///b"]})"));
+  ZelHeld<ZelDragEvent> c(ZelDragEvent_makeFromString(R"({"position":{"x":-1,"y":0},"urls":["file:///z"]})"));
+  EXPECT_TRUE(ZelDragEvent_isLessThan(a.get(), b.get()));
+  EXPECT_FALSE(ZelDragEvent_isLessThan(b.get(), a.get()));
+  EXPECT_TRUE(ZelDragEvent_isLessThan(c.get(), a.get()));
+  EXPECT_FALSE(ZelDragEvent_isLessThan(a.get(), c.get()));
+  ZelHeld<ZelDragEvent> a2(ZelDragEvent_makeFromString(R"({"position":{"x":0,"y":0},"urls":["file:///a"]})"));
+  EXPECT_TRUE(ZelDragEvent_areEqual(a.get(), a2.get()));
+  EXPECT_FALSE(ZelDragEvent_areEqual(a.get(), b.get()));
 }
 
 } // namespace

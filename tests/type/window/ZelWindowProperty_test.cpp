@@ -1,6 +1,7 @@
 // Window properties: every kind read from JSON, written back and summarised (one table), the
 // precedence of members, the unit kept in memory, selecting by kind, level labels, and the
 // description that holds them.
+#include "ZelGuard.h"
 #include "ZelHeap.h"
 #include "ZelList_ZelWindowProperty.h"
 #include "ZelWindowDescription.h"
@@ -18,15 +19,6 @@ std::string take(char *text) {
   free(text);
   return result;
 }
-
-// Holds a property's texts for the test's scope.
-struct HeldProperty {
-  explicit HeldProperty(const char *json) : property(ZelWindowProperty_makeFromString(json)) {
-    ZelWindowProperty_retain(property);
-  }
-  ~HeldProperty() { ZelWindowProperty_release(property); }
-  ZelWindowProperty property;
-};
 
 struct PropertyCase {
   const char *in;
@@ -75,34 +67,33 @@ const PropertyCase propertyCases[] = {
 TEST(WindowProperty, everyKindReadsWritesAndSummarises) {
   for (const PropertyCase &c : propertyCases) {
     SCOPED_TRACE(c.in);
-    HeldProperty held(c.in);
-    EXPECT_EQ(held.property.type, c.kind);
-    EXPECT_EQ(take(ZelWindowProperty_getString(held.property)), c.out);
-    EXPECT_EQ(take(ZelWindowProperty_getSummary(held.property)), c.summary);
+    ZelHeld<ZelWindowProperty> held(ZelWindowProperty_makeFromString(c.in));
+    EXPECT_EQ(held.get().type, c.kind);
+    EXPECT_EQ(take(ZelWindowProperty_getString(held.get())), c.out);
+    EXPECT_EQ(take(ZelWindowProperty_getSummary(held.get())), c.summary);
   }
 }
 
 TEST(WindowProperty, aSizeReadsItsNumbersAndTheUnitDefaultsToPoints) {
-  HeldProperty size(R"({"width":800})");
-  EXPECT_EQ(size.property.width, 800);
-  EXPECT_EQ(size.property.height, 0);
-  EXPECT_EQ(size.property.unit, ZelCoordinateUnit_Points);
+  ZelHeld<ZelWindowProperty> size(ZelWindowProperty_makeFromString(R"({"width":800})"));
+  EXPECT_EQ(size.get().width, 800);
+  EXPECT_EQ(size.get().height, 0);
+  EXPECT_EQ(size.get().unit, ZelCoordinateUnit_Points);
 }
 
 TEST(WindowProperty, aTitleKeepsItsUnitInMemory) {
-  HeldProperty title(R"({"title":"A","unit":"pixels"})");
-  EXPECT_EQ(title.property.unit, ZelCoordinateUnit_Pixels);
+  ZelHeld<ZelWindowProperty> title(ZelWindowProperty_makeFromString(R"({"title":"A","unit":"pixels"})"));
+  EXPECT_EQ(title.get().unit, ZelCoordinateUnit_Pixels);
 }
 
 TEST(WindowProperty, anInteractionWritesAndSummarisesAsItsOwnType) {
-  HeldProperty held(R"({"interaction":{"position":{"x":0.5,"y":0.25},"isPressed":true}})");
-  EXPECT_EQ(held.property.type, ZelWindowProperty_Interaction);
-  EXPECT_TRUE(held.property.interaction.isPressed);
-  EXPECT_EQ(take(ZelWindowProperty_getSummary(held.property)),
-            take(ZelInteraction_getSummary(held.property.interaction)));
-  ZelInteraction back =
-      ZelInteraction_makeFromString(take(ZelInteraction_getString(held.property.interaction)).c_str());
-  EXPECT_TRUE(ZelInteraction_areEqual(back, held.property.interaction));
+  ZelHeld<ZelWindowProperty> held(
+      ZelWindowProperty_makeFromString(R"({"interaction":{"position":{"x":0.5,"y":0.25},"isPressed":true}})"));
+  EXPECT_EQ(held.get().type, ZelWindowProperty_Interaction);
+  EXPECT_TRUE(held.get().interaction.isPressed);
+  EXPECT_EQ(take(ZelWindowProperty_getSummary(held.get())), take(ZelInteraction_getSummary(held.get().interaction)));
+  ZelInteraction back = ZelInteraction_makeFromString(take(ZelInteraction_getString(held.get().interaction)).c_str());
+  EXPECT_TRUE(ZelInteraction_areEqual(back, held.get().interaction));
 }
 
 TEST(WindowProperty, kindsOutsideTheTableAreUnknown) {

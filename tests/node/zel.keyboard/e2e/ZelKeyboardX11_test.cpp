@@ -52,8 +52,8 @@ TEST_F(KeyboardX11, typedTextReachesTheListenerAsCharactersWordsAndALine) {
   ZelKeyboard *keyboard = ZelKeyboard_make();
   ZelRetain(keyboard);
   ZelKeyboard_startListeningForTypingWithCallback(
-      keyboard, [](ZelText t) { typed->lines.push_back(t); }, [](ZelText t) { typed->words.push_back(t); },
-      [](ZelText t, ZelModifierKey) { typed->characters.push_back(t); }, nullptr);
+      keyboard, [](ZelText t) { typed->lines.emplace_back(t); }, [](ZelText t) { typed->words.emplace_back(t); },
+      [](ZelText t, ZelModifierKey) { typed->characters.emplace_back(t); }, nullptr);
 
   // xdotool types while the loop turns: it remaps a spare keycode for "é" for a moment, and
   // the toolkit reads the remapped keymap as it happens.
