@@ -18,7 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -488,5 +490,356 @@ BENCHMARK_CAPTURE(SaveClickToDialog, anchor, anchor)
     ->Repetitions(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// ---- Rest, quit, and memory over typing ----------------------------------------------------
+
+// A program started with its log in a file of its own, so its lines can be read back.
+class LoggedProcess {
+public:
+  explicit LoggedProcess(const Target &target)
+      : m_log("/tmp/zel-application-bench-" + std::to_string(getpid()) + "-" + std::to_string(++s_count) + ".log") {
+    m_pid = fork();
+    if (m_pid == 0) {
+      if (FILE *out = freopen(m_log.c_str(), "w", stderr))
+        (void)out;
+      dup2(STDERR_FILENO, STDOUT_FILENO);
+      execl(target.program, target.program, static_cast<char *>(nullptr));
+      _exit(127);
+    }
+  }
+  ~LoggedProcess() {
+    end(SIGTERM);
+    std::remove(m_log.c_str());
+  }
+  pid_t pid() const { return m_pid; }
+  std::string log() const {
+    std::ifstream in(m_log);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  // Waits for the process to end by itself; the seconds it took, or nullopt past the bound.
+  std::optional<double> waitForEnd(Clock::time_point from, Clock::duration bound) {
+    int status = 0;
+    if (m_pid <= 0 || !poll([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; }, bound))
+      return std::nullopt;
+    m_pid = -1;
+    return seconds(Clock::now() - from);
+  }
+  // Sends the signal and gives the seconds to the process gone (nullopt when it had to be killed).
+  std::optional<double> end(int signal) {
+    if (m_pid <= 0)
+      return std::nullopt;
+    const auto start = Clock::now();
+    kill(m_pid, signal);
+    std::optional<double> took = waitForEnd(start, 15s);
+    if (!took) {
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, nullptr, 0);
+      m_pid = -1;
+    }
+    return took;
+  }
+
+private:
+  static inline int s_count = 0;
+  std::string m_log;
+  pid_t m_pid = -1;
+};
+
+std::optional<Content> startLogged(const Screen &screen, const Target &target, std::optional<LoggedProcess> &process) {
+  process.emplace(target);
+  std::optional<Content> found;
+  if (!poll(
+          [&] {
+            if (!found)
+              found = contentOf(screen, target);
+            return found && frameShown(screen, *found);
+          },
+          20s))
+    return std::nullopt;
+  return found;
+}
+
+// Every thread's voluntary and involuntary context switches: each is a wake-up (or a thread
+// taken off a core while it ran), so their sum over a time at rest counts the process's
+// wake-ups. Threads that end meanwhile take their switches with them.
+struct Switches {
+  std::map<std::string, long> perThread;
+  long total() const {
+    long sum = 0;
+    for (const auto &[tid, n] : perThread)
+      sum += n;
+    return sum;
+  }
+};
+Switches switchesOf(pid_t pid) {
+  Switches result;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto &entry : std::filesystem::directory_iterator(tasks)) {
+    std::ifstream in(entry.path() / "status");
+    std::string line;
+    long n = 0;
+    while (std::getline(in, line))
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+        n += std::stol(line.substr(line.find(':') + 1));
+    result.perThread[entry.path().filename()] = n;
+  }
+  return result;
+}
+long wakeUpsBetween(const Switches &before, const Switches &after) {
+  long sum = 0;
+  for (const auto &[tid, n] : after.perThread) {
+    auto found = before.perThread.find(tid);
+    sum += n - (found == before.perThread.end() ? 0 : found->second);
+  }
+  return sum;
+}
+
+// Ten seconds at rest, after a settling time of six seconds past the first frame (pool workers
+// leave after five idle seconds): wake-ups a second in the whole process, and its threads.
+void RestWakeUps(benchmark::State &state, const Target &target) {
+  Screen screen;
+  if (!ready(state, screen))
+    return;
+  double perSecond = 0;
+  size_t threads = 0;
+  for (auto _ : state) {
+    std::optional<LoggedProcess> process;
+    if (!startLogged(screen, target, process)) {
+      state.SkipWithError("no first frame");
+      return;
+    }
+    std::this_thread::sleep_for(6s);
+    const Switches before = switchesOf(process->pid());
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(10s);
+    const Switches after = switchesOf(process->pid());
+    const double interval = seconds(Clock::now() - start);
+    perSecond = static_cast<double>(wakeUpsBetween(before, after)) / interval;
+    threads = after.perThread.size();
+    state.SetIterationTime(interval);
+  }
+  state.counters["wakeups_per_s"] = perSecond;
+  state.counters["threads_at_rest"] = static_cast<double>(threads);
+}
+BENCHMARK_CAPTURE(RestWakeUps, brisquel, app)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(RestWakeUps, anchor, anchor)
+    ->Iterations(1)
+    ->Repetitions(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+// Quitting in a given state, timed from the quit to the process gone: Ctrl+Q (our program's
+// File > Quit key) or SIGTERM (the anchor has no Quit).
+enum class QuitState { atRest, afterDialogs, afterTyping, whileTyping, whileRecording };
+void QuitTime(benchmark::State &state, const Target &target, QuitState when, bool byKey) {
+  Screen screen;
+  if (!ready(state, screen))
+    return;
+  std::vector<double> times;
+  int missed = 0;
+  for (auto _ : state) {
+    std::optional<LoggedProcess> process;
+    std::optional<Content> content = startLogged(screen, target, process);
+    if (!content) {
+      state.SkipWithError("no first frame");
+      return;
+    }
+    std::this_thread::sleep_for(500ms);
+    screen.focus(content->window);
+    if (when == QuitState::afterDialogs) {
+      for (int i = 0; i < 3; ++i) {
+        screen.click(content->px(0.2), content->py(-0.2));
+        std::optional<Screen::Placed> dialog;
+        poll([&] { return dialogShown(screen, dialog); }, 5s);
+        std::this_thread::sleep_for(300ms);
+        if (dialog)
+          screen.focus(dialog->window);
+        screen.tap(XK_Escape);
+        poll([&] { return !screen.find("Save"); }, 10s);
+        std::this_thread::sleep_for(300ms);
+      }
+      screen.focus(content->window);
+    }
+    if (when == QuitState::afterTyping || when == QuitState::whileTyping) {
+      screen.click(content->px(0.3), content->py(0.2));
+      std::this_thread::sleep_for(300ms);
+      for (int i = 0; i < 300; ++i) {
+        screen.tap(static_cast<KeySym>(XK_a + i % 26));
+        std::this_thread::sleep_for(1ms);
+      }
+      if (when == QuitState::afterTyping)
+        std::this_thread::sleep_for(2s);
+    }
+    if (when == QuitState::whileRecording) {
+      screen.key(XK_Control_L, true);
+      screen.key(XK_Alt_L, true);
+      screen.tap(XK_e);
+      screen.key(XK_Alt_L, false);
+      screen.key(XK_Control_L, false);
+      std::this_thread::sleep_for(2s);
+    }
+    std::optional<double> took;
+    if (byKey) {
+      const auto start = Clock::now();
+      screen.key(XK_Control_L, true);
+      screen.tap(XK_q);
+      screen.key(XK_Control_L, false);
+      took = process->waitForEnd(start, 15s);
+    } else {
+      took = process->end(SIGTERM);
+    }
+    if (took)
+      times.push_back(*took);
+    else
+      ++missed;
+    if (when == QuitState::whileRecording && target.program == app.program) {
+      const std::string log = process->log();
+      state.counters["movie_kept"] = log.find("the movie stays at") != std::string::npos ? 1 : 0;
+    }
+    state.SetIterationTime(took.value_or(15));
+  }
+  report(state, times, "quit");
+  state.counters["not_ended"] = missed;
+}
+BENCHMARK_CAPTURE(QuitTime, brisquel_ctrl_q_at_rest, app, QuitState::atRest, true)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(QuitTime, brisquel_ctrl_q_after_dialogs, app, QuitState::afterDialogs, true)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(QuitTime, brisquel_ctrl_q_after_typing, app, QuitState::afterTyping, true)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(QuitTime, brisquel_ctrl_q_while_typing, app, QuitState::whileTyping, true)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(QuitTime, brisquel_ctrl_q_while_recording, app, QuitState::whileRecording, true)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(QuitTime, brisquel_sigterm_after_dialogs, app, QuitState::afterDialogs, false)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(QuitTime, brisquel_sigterm_while_typing, app, QuitState::whileTyping, false)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(QuitTime, anchor_sigterm_at_rest, anchor, QuitState::atRest, false)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(QuitTime, anchor_sigterm_after_dialogs, anchor, QuitState::afterDialogs, false)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The program's own count of what it holds (SIGUSR1 logs a "Live:" line).
+struct Live {
+  long heap = -1, textures = -1, buffers = -1, surfaces = -1, residentKiB = -1, anonymousKiB = -1;
+};
+std::optional<Live> liveCounts(LoggedProcess &process) {
+  const size_t before = process.log().size();
+  kill(process.pid(), SIGUSR1);
+  std::optional<Live> live;
+  poll(
+      [&] {
+        const std::string log = process.log();
+        const size_t at = log.find("Live: ", before);
+        if (at == std::string::npos || log.find('\n', at) == std::string::npos)
+          return false;
+        Live l;
+        if (sscanf(log.c_str() + at,
+                   "Live: %ld heap values, %ld textures, %ld buffers, %ld surfaces, %ld KiB resident (%ld KiB", &l.heap,
+                   &l.textures, &l.buffers, &l.surfaces, &l.residentKiB, &l.anonymousKiB) == 6)
+          live = l;
+        return true;
+      },
+      5s);
+  return live;
+}
+
+void printLive(const char *when, long keys, const std::optional<Live> &live) {
+  if (!live) {
+    std::printf("%-22s %6ld keys: no count\n", when, keys);
+    return;
+  }
+  std::printf("%-22s %6ld keys: %7ld heap values %5ld textures %6ld buffers %3ld surfaces %8.1f MiB resident "
+              "(%.1f anonymous)\n",
+              when, keys, live->heap, live->textures, live->buffers, live->surfaces, live->residentKiB / 1024.0,
+              live->anonymousKiB / 1024.0);
+  std::fflush(stdout);
+}
+
+// 10,000 keys typed into the second field (emptied with Ctrl+A, BackSpace every 2,000), a line
+// of counts per 1,000 keys; then 5 s at rest; then the window at the largest size the X server
+// gives and back, and 5 s at rest again. Against the counts after the first frame.
+void TypingMemory(benchmark::State &state) {
+  Screen screen;
+  if (!ready(state, screen))
+    return;
+  for (auto _ : state) {
+    std::optional<LoggedProcess> process;
+    std::optional<Content> content = startLogged(screen, app, process);
+    if (!content) {
+      state.SkipWithError("no first frame");
+      return;
+    }
+    std::this_thread::sleep_for(2s);
+    const std::optional<Live> first = liveCounts(*process);
+    printLive("after the first frame", 0, first);
+    screen.focus(content->window);
+    screen.click(content->px(0.3), content->py(0.1));
+    std::this_thread::sleep_for(300ms);
+    long keys = 0;
+    for (int thousand = 1; thousand <= 10; ++thousand) {
+      // A hundred keys a second: a fast typist's pace several times over, which the program
+      // keeps up with. XTest can send a thousand a second, faster than any frame can follow:
+      // the events then queue, each holding its layer, and what the counts show is the queue.
+      for (int i = 0; i < 1000; ++i, ++keys) {
+        screen.tap(i % 6 == 5 ? XK_space : static_cast<KeySym>(XK_a + (keys * 7) % 26));
+        std::this_thread::sleep_for(10ms);
+      }
+      if (thousand % 2 == 0) {
+        screen.key(XK_Control_L, true);
+        screen.tap(XK_a);
+        screen.key(XK_Control_L, false);
+        screen.tap(XK_BackSpace);
+      }
+      printLive("typing", keys, liveCounts(*process));
+    }
+    std::this_thread::sleep_for(5s);
+    const std::optional<Live> rested = liveCounts(*process);
+    printLive("5 s at rest", keys, rested);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(screen.display(), content->window, &attributes);
+    XResizeWindow(screen.display(), content->window, 8000, 8000);
+    XSync(screen.display(), False);
+    std::this_thread::sleep_for(3s);
+    XWindowAttributes large{};
+    XGetWindowAttributes(screen.display(), content->window, &large);
+    printLive("at the largest size", keys, liveCounts(*process));
+    XResizeWindow(screen.display(), content->window, attributes.width, attributes.height);
+    XSync(screen.display(), False);
+    std::this_thread::sleep_for(5s);
+    const std::optional<Live> back = liveCounts(*process);
+    printLive("back, 5 s at rest", keys, back);
+    state.counters["largest_width"] = large.width;
+    state.counters["largest_height"] = large.height;
+    if (first && rested && back) {
+      state.counters["heap_values_more"] = static_cast<double>(back->heap - first->heap);
+      state.counters["textures_more"] = static_cast<double>(back->textures - first->textures);
+      state.counters["buffers_more"] = static_cast<double>(back->buffers - first->buffers);
+      state.counters["surfaces_more"] = static_cast<double>(back->surfaces - first->surfaces);
+      state.counters["resident_MiB_more"] = (back->residentKiB - first->residentKiB) / 1024.0;
+    }
+    state.SetIterationTime(1);
+  }
+}
+BENCHMARK(TypingMemory)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace

@@ -34,8 +34,15 @@ function(zel_add_library name)
     return()
   endif()
   if(A_SHARED)
+    # A private library of the program: versioned with the project, its symbols hidden but for
+    # what its headers declare (each header of a shared library's folder wraps its declarations
+    # in "#pragma GCC visibility push(default)"), installed without the development link.
     add_library(${name} SHARED ${srcs})
-    install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/brisquel)
+    set_target_properties(${name} PROPERTIES
+      VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
+      C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+      INSTALL_RPATH "$ORIGIN")
+    install(TARGETS ${name} LIBRARY DESTINATION ${ZEL_INSTALL_PRIVATE_LIBDIR} NAMELINK_SKIP)
   else()
     add_library(${name} STATIC ${srcs})
   endif()

@@ -9,10 +9,11 @@ packages=(
   libjson-c-dev libcurl4-openssl-dev libssl-dev ca-certificates libhttp-parser-dev
   libzmq3-dev cppzmq-dev zlib1g-dev libicu-dev uuid-dev locales-all
   qt6-base-dev qt6-base-private-dev libegl-dev libgl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri
-  libxrandr-dev libxkbcommon-x11-dev libxtst-dev
+  libxrandr-dev libxkbcommon-x11-dev libxtst-dev libxfixes-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   fontconfig fonts-lato fonts-liberation2 fonts-dejavu-core
   xvfb xauth xdotool openbox imagemagick xclip x11-utils x11-xserver-utils hwdata
+  desktop-file-utils appstream man-db dpkg-dev debhelper lintian
 )
 
 sudo_cmd=()

@@ -3,5 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh default brisquel
+# The program and the runner: everything "cmake --install build" installs.
+bash scripts/build.sh default brisquel brisquel-runner
 exec build/bin/brisquel "$@"

@@ -4,7 +4,8 @@
 # the address + undefined-behaviour build run all tests (the end-to-end ones, label e2e, in a
 # step of their own under an X server that scripts/e2e.sh starts), the thread-sanitizer build
 # runs the programs of target zel_tsan_tests (runtime core, dispatch, composition and every
-# other threaded test).
+# other threaded test). The default build's install is checked too (scripts/package-check.sh);
+# the Debian package, a build of its own, only with BRISQUEL_PACKAGE=1 (scripts/package.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -40,6 +41,10 @@ if ! bash scripts/format-check.sh; then
 fi
 
 bash scripts/build.sh default
+echo "== packaging"
+if ! bash scripts/package-check.sh build; then
+  status=1
+fi
 run_ctest build -LE e2e
 run_e2e build
 bash scripts/build.sh asan
@@ -47,6 +52,14 @@ run_ctest build-asan -LE e2e
 run_e2e build-asan
 bash scripts/build.sh tsan zel_tsan_tests
 run_ctest build-tsan -E "_NOT_BUILT$" -LE e2e
+
+# The Debian package is a build of its own (some minutes): only when asked for.
+if [ "${BRISQUEL_PACKAGE:-0}" = 1 ]; then
+  echo "== Debian package"
+  if ! bash scripts/package.sh; then
+    status=1
+  fi
+fi
 
 echo "== fuzz targets"
 if ! bash scripts/fuzz.sh "${BRISQUEL_FUZZ_SECONDS:-10}"; then

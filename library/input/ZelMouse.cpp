@@ -4,6 +4,7 @@
 #include "ZelDispatch.h"
 #include "ZelGraphicsWindow.h"
 #include "ZelGuard.h"
+#include "ZelGuiCursorWatch.h"
 #include "ZelGuiMouse.h"
 #include "ZelHeap.h"
 #include "ZelLog.h"
@@ -78,6 +79,10 @@ MouseStatus &status() {
 }
 
 void statusSeesEvent(const ZelGuiMouseEvent &event) {
+  // The status follows the pointer and its buttons; a pen's pressure steps come with mouse
+  // events of their own.
+  if (event.type == ZelGuiMouseEvent::Type::Pressure)
+    return;
   ZelGuiRect primary = ZelGuiWindow::primaryScreenGeometry();
   MouseStatus &s = status();
   std::lock_guard<std::mutex> hold(s.lock);
@@ -128,7 +133,7 @@ extern "C" ZelPoint2d ZelMouse_convertDeltaToZelCoordinates(ZelWindowReference w
 }
 
 extern "C" bool ZelMouse_isResizing(void) {
-  return false;
+  return ZelGuiCursorWatch_isShowingForeignCursor();
 }
 
 extern "C" void ZelMouse_GetScreenDimensions(int64_t *width, int64_t *height) {

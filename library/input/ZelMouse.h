@@ -46,8 +46,13 @@ ZelPoint2d ZelMouse_convertWindowToZelCoordinates(ZelWindowReference window, boo
 ZelPoint2d ZelMouse_convertFullScreenToZelCoordinates(ZelWindowReference window, bool *isInside, double x, double y);
 // A movement in points to a movement in composition units (y flipped); (0, 0) without width.
 ZelPoint2d ZelMouse_convertDeltaToZelCoordinates(ZelWindowReference window, double dx, double dy);
-// Whether the user is resizing a window: the window manager resizes under its own pointer
-// grab, so the application never sees such events; always false.
+// Whether the user is resizing a window: the hot spot of the cursor the X server shows differs
+// from the hot spot of the application's own cursor (a window manager shows its resize cursor
+// over a window's frame), as XFixes cursor notifications keep it (see ZelGuiCursorWatch.h). It
+// can't be known, and is false, without X or XFixes, before the application's cursor has been
+// shown over a graphics window once, and under a window manager that shows no cursor of its own
+// over its frames. During the resize itself the window manager holds the pointer, so the
+// application sees no events then.
 bool ZelMouse_isResizing(void);
 // The primary screen's size in points (0 x 0 without one).
 void ZelMouse_GetScreenDimensions(int64_t *width, int64_t *height);
@@ -128,11 +133,13 @@ void ZelMouse_startListeningForScrolls(ZelMouse mouse, ZelMousePositionTrigger s
                                        ZelModifierKey modifierKey);
 void ZelMouse_startListeningForDeltas(ZelMouse mouse, ZelMousePositionTrigger movedBy, ZelWindowReference window,
                                       ZelModifierKey modifierKey);
-// No pressure reaches a Linux application: the listener is kept and never fires.
+// Pen-tablet pressure, 0 to 1, for every tablet event while the button is held at it (a pen's
+// tip is the left button; any: always), on the main thread. Linux gives no pressure stages, so
+// the stage term of the pressure is 0.
 void ZelMouse_startListeningForPressureChanges(ZelMouse mouse, ZelMouseRealTrigger pressureChanged,
                                                ZelMouseButton button, ZelModifierKey modifierKey);
-// Hands the four triggers to the window's content view (pinches and swipes; touch lists have
-// no Linux source).
+// Hands the four triggers to the window's content view: the touches of touchpads and
+// touchscreens, pinches and swipes.
 void ZelMouse_startListeningForTouches(ZelMouse mouse, ZelMouseTouchesTrigger touchesMoved, ZelMouseRealTrigger zoomed,
                                        ZelMouseSwipedTrigger swipedLeft, ZelMouseSwipedTrigger swipedRight,
                                        ZelWindowReference window);

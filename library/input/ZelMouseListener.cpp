@@ -50,6 +50,20 @@ unsigned buttonMask(ZelMouseButton button) {
   }
 }
 
+// The bit of a button in the held-buttons word (left bit 0, right bit 1, middle bit 2).
+uint32_t pressedBit(ZelMouseButton button) {
+  switch (button) {
+  case ZelMouseButton_Left:
+    return 1;
+  case ZelMouseButton_Right:
+    return 2;
+  case ZelMouseButton_Middle:
+    return 4;
+  default:
+    return 0;
+  }
+}
+
 unsigned maskOf(int eventButton) {
   return eventButton == 0 ? maskLeft : eventButton == 1 ? maskRight : maskOther;
 }
@@ -340,10 +354,17 @@ extern "C" void ZelMouse_startListeningForDeltas(ZelMouse mouse, ZelMousePositio
 
 extern "C" void ZelMouse_startListeningForPressureChanges(ZelMouse mouse, ZelMouseRealTrigger pressureChanged,
                                                           ZelMouseButton button, ZelModifierKey modifierKey) {
-  (void)mouse;
-  (void)pressureChanged;
-  (void)button;
-  (void)modifierKey;
+  if (!mouse || !pressureChanged)
+    return;
+  install(mouse, [pressureChanged, button, modifierKey](const ZelGuiMouseEvent &event) {
+    if (event.type != ZelGuiMouseEvent::Type::Pressure || !ZelMouse_doFlagsMatch(event.modifierFlags, modifierKey))
+      return;
+    // The buttons held at the event: a pen's tip counts as the left button.
+    if (button != ZelMouseButton_Any && !(event.buttons & pressedBit(button)))
+      return;
+    // Pens have no pressure stages.
+    pressureChanged(ZelMouse_pressureForStage(event.pressure, 0));
+  });
 }
 
 extern "C" void ZelMouse_startListeningForTouches(ZelMouse mouse, ZelMouseTouchesTrigger touchesMoved,

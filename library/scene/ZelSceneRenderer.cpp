@@ -282,8 +282,8 @@ extern "C" {
 ZelSceneRenderer ZelSceneRenderer_make(float backingScaleFactor) {
   auto *r = new ZelSceneRendererInternal;
   ZelRegister(r, destroy);
-  // Backing scales are whole numbers throughout (anchor offsets and text images alike).
-  r->backingScaleFactor = backingScaleFactor >= 1.5f ? std::round(backingScaleFactor) : 1.0f;
+  // Stored as given: the Qt door hands whole numbers, but a caller may ask for any scale.
+  r->backingScaleFactor = backingScaleFactor;
   setCamera(r, ZelSceneObject_makeDefaultCamera());
   ZelGlContext_perform([r](ZelGlContext context) {
     ZelSceneRenderer_initVignette(r, context);

@@ -162,6 +162,8 @@ void ZelSceneRenderer_drawSceneObject(ZelSceneObject object, ZelSceneRendererInt
     return;
 
   const ZelMesh_ElementAssemblyMethod method = ZelMesh_getElementAssemblyMethod(mesh);
+  const bool debug = ZelIsDebugEnabled();
+  const int positionLocation = debug ? ZelSceneRenderer_debugPositionLocation(shader, method, context) : -1;
   ZelGlProgram program{};
   if (!ZelShader_activate(shader, method, context, &program)) {
     ZEL_LOG("Shader activation failed.");
@@ -220,6 +222,12 @@ void ZelSceneRenderer_drawSceneObject(ZelSceneObject object, ZelSceneRendererInt
   r->glState.setFaceCulling(culling);
   if (culling)
     r->glState.setCullFace(cull);
+
+  // Location 0 is checked too: it is where most shaders' positions are.
+  if (debug && positionLocation >= 0) {
+    ZEL_VGL(context);
+    ZelSceneRenderer_checkDataBounds(context, mesh, positionLocation);
+  }
 
   const auto n = static_cast<GLsizei>(ZelMesh_getCompleteElementCount(mesh));
   if (!elementCount) {

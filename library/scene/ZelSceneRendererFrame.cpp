@@ -84,6 +84,8 @@ static void ZelSceneRenderer_draw(ZelSceneRenderer r, ZelGlContext context) {
   if (ZelSceneObject_getType(r->camera) == ZelSceneObjectSubType_FisheyeCamera)
     ZelSceneRenderer_drawVignette(r, context);
   glFlush();
+  if (ZelIsDebugEnabled())
+    ZelSceneRenderer_checkRenderer(r, context);
 }
 
 // Renders into *outputTexture (taken from the pool when 0) of the target; with a depthTexture

@@ -171,6 +171,15 @@ void ZelSceneRenderer_prepareText(ZelSceneRenderer renderer, ZelSceneObject obje
 // Writes the index (0-19) and the suffix, with its terminating zero, at buffer.
 void ZelSceneRenderer_addUniformSuffix(char *buffer, int index, const char *suffix);
 
+// Debug checks (debug output on). The location of the shader's "position" attribute for the
+// method, -1 (logged) when it can't be fetched; the vertex state of the bound vertex array
+// against the mesh's buffers, each fault logged as an "Error: ..." line; and whether the
+// context's renderer changed since the last frame (logged and recorded). Inside perform.
+int ZelSceneRenderer_debugPositionLocation(ZelShader shader, ZelMesh_ElementAssemblyMethod method,
+                                           ZelGlContext context);
+void ZelSceneRenderer_checkDataBounds(ZelGlContext context, ZelMesh mesh, int positionLocation);
+void ZelSceneRenderer_checkRenderer(ZelSceneRenderer renderer, ZelGlContext context);
+
 // The vignette of fisheye frames: made with the renderer, drawn last in fisheye frames.
 void ZelSceneRenderer_initVignette(ZelSceneRenderer renderer, ZelGlContext context);
 void ZelSceneRenderer_generateFisheyeProjectionMatrix(ZelSceneRenderer renderer, ZelSceneObject camera,

@@ -23,6 +23,9 @@ struct ZelDisplayRefreshRecord {
   // The timer thread's own: the first refresh's scheduled time, nanoseconds.
   bool first = true;
   int64_t firstVideoTime = 0;
+  // Enabled and not disabled since. Without a trigger nothing listens for the refreshes, so no
+  // timer ticks: the record sleeps until it is enabled with one.
+  bool enabled = false;
   // Owned here; joined by disable.
   std::thread timer;
 };
@@ -50,9 +53,15 @@ double refreshRate() {
   return std::isfinite(rate) && rate >= 1 && rate <= 1000 ? rate : 60;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// The timer's period at a rate, in its clock's ticks.
+Clock::duration refreshPeriod(double rate) {
+  return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1 / rate));
+}
+
 void run(ZelDisplayRefreshRecord *record, double rate, uint64_t generation) {
-  using Clock = std::chrono::steady_clock;
-  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1 / rate));
+  const auto period = refreshPeriod(rate);
   Clock::time_point next = Clock::now();
   std::unique_lock<std::mutex> hold(record->lock);
   for (;;) {
@@ -87,6 +96,7 @@ void stop(ZelDisplayRefreshRecord *record) {
   std::thread timer;
   {
     std::lock_guard<std::mutex> hold(record->lock);
+    record->enabled = false;
     if (!record->timer.joinable())
       return;
     ++record->generation;
@@ -127,13 +137,23 @@ extern "C" void ZelDisplayRefresh_enableTriggers(ZelDisplayRefresh record, void 
   if (!record)
     return;
   stop(record);
-  const double rate = refreshRate();
-  if (ZelIsDebugEnabled())
-    ZEL_LOG("Refresh: %g Hz", rate);
+  const bool listened = requestedFrame || requestedFrameWithContext;
+  const double rate = listened || ZelIsDebugEnabled() ? refreshRate() : 0;
+  if (ZelIsDebugEnabled()) {
+    // The period in use as a time value over a time scale (the clock's ticks per second); Linux
+    // tells no output latency.
+    static_assert(Clock::period::num == 1);
+    const int scale = int(Clock::period::den);
+    const long long value = refreshPeriod(rate).count();
+    ZEL_LOG("Refresh: %g Hz (%d/%lld)", double(scale) / double(value), scale, value);
+    ZEL_LOG("Latency: unknown");
+  }
   std::lock_guard<std::mutex> hold(record->lock);
   record->requestedFrame = requestedFrame;
   record->requestedFrameWithContext = requestedFrameWithContext;
-  record->timer = std::thread(run, record, rate, record->generation);
+  record->enabled = true;
+  if (listened)
+    record->timer = std::thread(run, record, rate, record->generation);
 }
 
 extern "C" void ZelDisplayRefresh_disableTriggers(ZelDisplayRefresh record) {
@@ -145,5 +165,5 @@ extern "C" bool ZelDisplayRefresh_isRunning(ZelDisplayRefresh record) {
   if (!record)
     return false;
   std::lock_guard<std::mutex> hold(record->lock);
-  return record->timer.joinable();
+  return record->enabled;
 }

@@ -18,7 +18,8 @@ typedef struct ZelDisplayRefreshRecord *ZelDisplayRefresh;
 ZelDisplayRefresh ZelDisplayRefresh_make(void *context);
 
 // Stores the triggers (either may be null) and starts the frame timer. Enabling a running
-// record stops its timer first, so one record never has two.
+// record stops its timer first, so one record never has two. With both triggers null nothing
+// listens: the record counts as running, but no timer ticks, so it never wakes the process.
 void ZelDisplayRefresh_enableTriggers(ZelDisplayRefresh refresh, void (*requestedFrame)(double seconds),
                                       void (*requestedFrameWithContext)(void *context, double seconds));
 
@@ -26,7 +27,7 @@ void ZelDisplayRefresh_enableTriggers(ZelDisplayRefresh refresh, void (*requeste
 // from inside a trigger the timer stops after that trigger returns.
 void ZelDisplayRefresh_disableTriggers(ZelDisplayRefresh refresh);
 
-// Whether the record's frame timer runs.
+// Whether the record is enabled (its frame timer runs, or would with a trigger).
 bool ZelDisplayRefresh_isRunning(ZelDisplayRefresh refresh);
 
 #ifdef __cplusplus

@@ -1,7 +1,6 @@
 // The graphics window's content view: the trigger sets that mouse listeners register for
-// trackpad gestures, and their firing. Pinches and swipes come from the platform window as Qt
-// delivers them (XInput 2.4 gestures). Linux gives no trackpad touch lists and no pressure
-// stages: fireTouches has no platform source and exists for a touch source to call.
+// trackpad gestures, and their firing. Touches (touchpads, then touchscreens), pinches and swipes
+// come from the platform window as Qt delivers them (XInput 2.2 touches, 2.4 gestures).
 //
 // The sets change and fire only on the main queue: additions and removals are scheduled there
 // from any thread, in the order they are asked for, and firings are scheduled there too, so a

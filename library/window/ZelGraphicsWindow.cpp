@@ -209,6 +209,16 @@ ZelGraphicsWindow::ZelGraphicsWindow(ZelWindowOpenGlInitCallback init,
         (*self)->resignMainWindow();
     }
   };
+  handlers.touched = [weak](const std::vector<ZelGuiTouch> &touches, double deviceWidth, double deviceHeight) {
+    auto self = weak.lock();
+    if (!self)
+      return;
+    std::vector<ZelPoint2d> normalised;
+    normalised.reserve(touches.size());
+    for (const ZelGuiTouch &touch : touches)
+      normalised.push_back({float(touch.x), float(touch.y)});
+    (*self)->m_view.fireTouches(normalised, deviceWidth, deviceHeight);
+  };
   handlers.zoomed = [weak](double magnification) {
     if (auto self = weak.lock())
       (*self)->m_view.magnify(magnification);

@@ -55,20 +55,12 @@ void drainMainQueueFromQt() {
       app, [] { ZelDispatch_drainMainQueue(); }, Qt::QueuedConnection);
 }
 
-// A waiting turn ends at the latest after this long, so a wake-up that came just before the
-// wait costs a moment, never the loop.
-constexpr int longestWaitMilliseconds = 500;
-
+// A waiting turn sleeps until Qt has an event: every wake-up of the main queue posts one
+// (drainMainQueueFromQt), and a posted event that came before the wait ends it at once, so no
+// wake-up is lost and a loop at rest never wakes by itself.
 void pumpQtEvents(bool wait) {
   QCoreApplication::sendPostedEvents();
-  if (!wait) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    return;
-  }
-  QTimer bound;
-  bound.setSingleShot(true);
-  bound.start(longestWaitMilliseconds);
-  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  QCoreApplication::processEvents(wait ? QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
 }
 
 // Qt aborts the process when its X11 platform can't reach the display; say what is wrong

@@ -2,6 +2,8 @@
 // application's name, where its frameworks lie, its working directory, callbacks for the end of
 // the composition, and window constants.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #include <stdbool.h>
 #include <stdint.h>
@@ -57,3 +59,5 @@ extern const int32_t ZelGraphicsWindowDefaultWidth;
 // ZelApp_executeOnMainThread for C++ callers.
 void ZelApp_executeOnMainThread(const std::function<void()> &block);
 #endif
+
+#pragma GCC visibility pop

@@ -5,6 +5,8 @@
 // The application's own Quit item (Ctrl+Q) is always the last item of the "File" submenu of
 // the main menu (a "File" item holding only Quit when the installed items have none).
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #include <stdint.h>
 
@@ -70,3 +72,5 @@ void ZelApp_removeMenuObserver(uint64_t token);
 // top-level item with parentTag when parentTag is not 0. Borrowed; null when none.
 ZelAppMenuItem *ZelAppMenu_findItem(const ZelAppMenu *menu, int64_t parentTag, int64_t tag);
 #endif
+
+#pragma GCC visibility pop

@@ -14,6 +14,7 @@
 
 #include "ZelDispatchLog.h"
 #include "ZelDispatchPool.h"
+#include "ZelDispatchQuiet.h"
 #include "ZelDispatchScheduler.h"
 
 using zel::dispatch::Clock;
@@ -359,6 +360,11 @@ extern "C" void ZelDispatch_afterF(double seconds, ZelDispatchQueue *queue, void
   retainQueue(queue);
   Scheduler::shared().schedule(Clock::now() + durationFromSeconds(seconds), fireDelayedBlock,
                                new DelayedBlock{queue, function, context}, 0);
+}
+
+extern "C" bool ZelDispatch_waitUntilQuiet(double seconds) {
+  // Negative: the longest delay there is, about thirty years.
+  return Pool::shared().waitUntilQuiet(Clock::now() + durationFromSeconds(seconds < 0 ? 1e9 : seconds));
 }
 
 extern "C" int ZelDispatch_drainMainQueue(double maxSeconds) {

@@ -4,8 +4,9 @@
 //
 // Threads are created once and reused. The pool holds as many workers as the machine has
 // cores, and adds workers (up to 64) when work is waiting and every worker is busy without
-// making progress, since callers block workers in waits (node claims, dialogs); the extra
-// workers exit after a few idle seconds. Nothing here busy-waits.
+// making progress, since callers block workers in waits (node claims, dialogs). Every worker
+// exits after a few idle seconds, so a process at rest keeps none. Nothing here busy-waits.
+// ZelDispatchQuiet.h waits for the pool to be quiet at the end of a process.
 //
 // Time-outs are in seconds; a negative time-out waits forever.
 //
@@ -13,6 +14,8 @@
 // *_create returns a new reference the caller releases with *_release. The global queues and
 // the main queue are never freed; retaining and releasing them does nothing.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #ifdef __cplusplus
 #include <functional>
@@ -162,6 +165,8 @@ void ZelDispatchSemaphore_signal(ZelDispatchSemaphore *semaphore);
 // ---- Timers ----
 
 // A new, not yet started timer whose handler(context) runs on queue every intervalSeconds
+// (on a global queue: on the thread that keeps time for timers and delayed blocks, so keep
+// such handlers short and never wait in them for a delayed block)
 // (intervalSeconds <= 0: once per start). leewaySeconds is how late a firing may be. A firing
 // that comes while the previous handler has not yet run or returned is merged into it.
 // Null (logged) when queue or handler is null. Returns a new reference the caller releases;
@@ -202,3 +207,5 @@ ZelDispatchTimer *ZelDispatchTimer_create(ZelDispatchQueue *queue, double interv
                                           std::function<void()> handler);
 void ZelDispatchTimer_setCancelHandler(ZelDispatchTimer *timer, std::function<void()> handler);
 #endif
+
+#pragma GCC visibility pop

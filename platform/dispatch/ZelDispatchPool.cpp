@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <malloc.h>
 #include <thread>
 
 #include "ZelDispatchLog.h"
@@ -13,7 +14,9 @@ namespace {
 
 // Workers beyond the base count exist only while callers block the base ones in waits.
 constexpr int maximumThreads = 64;
-constexpr auto extraWorkerIdleLifetime = std::chrono::seconds(5);
+// A worker (and the supervisor) that has had nothing to do for this long ends: a process at
+// rest keeps no threads that only wait for work.
+constexpr auto idleLifetime = std::chrono::seconds(5);
 // How long a saturated pool must go without finishing a task before it adds a worker.
 constexpr auto stallInterval = std::chrono::milliseconds(10);
 
@@ -73,7 +76,7 @@ Pool::Sleeper *Pool::takeSleeperLocked() {
 // supervisor to tell busy workers from blocked ones.
 void Pool::provideWorkerLocked() {
   if (m_threads < m_baseThreads) {
-    startWorkerLocked(false);
+    startWorkerLocked();
   } else if (!m_supervising) {
     m_supervising = true;
     std::thread([this] { supervise(); }).detach();
@@ -82,33 +85,47 @@ void Pool::provideWorkerLocked() {
   }
 }
 
-void Pool::startWorkerLocked(bool extra) {
+void Pool::startWorkerLocked() {
   ++m_threads;
-  std::thread([this, extra] { work(extra); }).detach();
+  ++m_running;
+  std::thread([this] { work(); }).detach();
 }
 
-void Pool::work(bool extra) {
+void Pool::work() {
   std::unique_lock lock(m_mutex);
   Sleeper *self = takeSleeperLocked();
   for (;;) {
-    const auto idleUntil = std::chrono::steady_clock::now() + extraWorkerIdleLifetime;
+    const auto idleUntil = std::chrono::steady_clock::now() + idleLifetime;
     while (!hasWorkLocked()) {
       self->woken = false;
       m_idle.push_back(self);
-      if (extra)
-        self->wake.wait_until(lock, idleUntil, [&] { return self->woken; });
-      else
-        self->wake.wait(lock, [&] { return self->woken; });
+      --m_running;
+      if (m_running == 0)
+        m_quiet.notify_all();
+      self->wake.wait_until(lock, idleUntil, [&] { return self->woken; });
+      ++m_running;
       if (!self->woken) {
         // Timed out while still idle.
         std::erase(m_idle, self);
         if (!hasWorkLocked()) {
           --m_threads;
+          --m_running;
           m_spareSleepers.push_back(self);
+          if (m_running == 0)
+            m_quiet.notify_all();
+          const bool trim = m_running == 0 && !m_trimmed;
+          m_trimmed = true;
+          lock.unlock();
+          // The work of a busy spell is over: its memory, freed on many threads, lies in the
+          // allocator's per-thread arenas, which keep freed pages in their middle. Give them
+          // back once per spell, as the process comes to rest.
+          if (trim)
+            malloc_trim(0);
           return;
         }
       }
     }
+    m_trimmed = false;
     std::deque<Task> &source = m_interactive.empty() ? m_normal : m_interactive;
     const Task task = source.front();
     source.pop_front();
@@ -131,14 +148,23 @@ void Pool::supervise() {
   std::unique_lock lock(m_mutex);
   for (;;) {
     m_watching = false;
-    m_saturated.wait(lock, [this] { return hasWorkLocked() && m_idle.empty(); });
+    if (!m_saturated.wait_for(lock, idleLifetime, [this] { return hasWorkLocked() && m_idle.empty(); })) {
+      // Nothing has waited for a worker for a while; the next saturation starts a new one.
+      m_supervising = false;
+      return;
+    }
     // Watching: submitters need not wake the supervisor until it looks away again.
     m_watching = true;
     const uint64_t completedBefore = m_completed;
     m_saturated.wait_for(lock, stallInterval, [] { return false; });
     if (hasWorkLocked() && m_idle.empty() && m_completed == completedBefore && m_threads < maximumThreads)
-      startWorkerLocked(true);
+      startWorkerLocked();
   }
+}
+
+bool Pool::waitUntilQuiet(std::chrono::steady_clock::time_point until) {
+  std::unique_lock lock(m_mutex);
+  return m_quiet.wait_until(lock, until, [this] { return m_running == 0 && !hasWorkLocked(); });
 }
 
 } // namespace zel::dispatch

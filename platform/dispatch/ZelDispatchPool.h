@@ -1,7 +1,10 @@
 // The worker pool behind every queue: threads created on demand and reused, taking tasks in
 // FIFO order, interactive tasks first.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -30,6 +33,9 @@ public:
   // Queues task for a worker; starts or adds a worker when none is idle.
   void submit(const Task &task, bool interactive);
 
+  // Waits until no task runs or waits, or until the time given. Returns whether it is quiet.
+  bool waitUntilQuiet(std::chrono::steady_clock::time_point until);
+
   Pool(const Pool &) = delete;
   Pool &operator=(const Pool &) = delete;
 
@@ -43,26 +49,31 @@ private:
     bool woken = false;
   };
 
-  void work(bool extra);
+  void work();
   Sleeper *takeSleeperLocked();
   void supervise();
   void provideWorkerLocked();
   void wakeWorker(std::unique_lock<std::mutex> &lock);
-  void startWorkerLocked(bool extra);
+  void startWorkerLocked();
   bool hasWorkLocked() const { return !m_interactive.empty() || !m_normal.empty(); }
 
   std::mutex m_mutex;
   std::condition_variable m_saturated;
+  std::condition_variable m_quiet;
   std::deque<Task> m_interactive;
   std::deque<Task> m_normal;
   std::deque<Sleeper> m_allSleepers;      // one per worker that ever ran
   std::vector<Sleeper *> m_spareSleepers; // of workers that have ended
   std::vector<Sleeper *> m_idle;          // idle workers, the latest to go idle last
   int m_threads = 0;
+  int m_running = 0; // workers not idle: running a task or about to take one
   uint64_t m_completed = 0;
   bool m_supervising = false;
   bool m_watching = false;
+  bool m_trimmed = true; // the allocator was trimmed since the last task ran
   const int m_baseThreads;
 };
 
 } // namespace zel::dispatch
+
+#pragma GCC visibility pop

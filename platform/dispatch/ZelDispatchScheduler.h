@@ -1,5 +1,7 @@
 // The delay thread: calls functions at given times (for delayed blocks and timers).
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #include <chrono>
 #include <condition_variable>
@@ -48,3 +50,5 @@ private:
 };
 
 } // namespace zel::dispatch
+
+#pragma GCC visibility pop

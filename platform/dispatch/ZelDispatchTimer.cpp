@@ -101,6 +101,10 @@ void runHandler(void *context) {
   releaseInternally(timer);
 }
 
+bool isGlobalQueue(ZelDispatchQueue *queue) {
+  return queue == ZelDispatch_getGlobalQueue(0) || queue == ZelDispatch_getGlobalQueue(1);
+}
+
 void fire(void *context, uint64_t generation) {
   auto *timer = static_cast<ZelDispatchTimer *>(context);
   std::unique_lock lock(timer->mutex);
@@ -118,7 +122,13 @@ void fire(void *context, uint64_t generation) {
       timer->handlerQueued = true;
       retainInternally(timer);
       lock.unlock();
-      ZelDispatch_asyncF(timer->queue, timer, runHandler);
+      // A handler for a global queue may run on any thread: it runs here, on the delay thread,
+      // since handing it to a worker would wake two threads for every firing (a timer firing
+      // once a second would alone use up what a process at rest may spend on wake-ups).
+      if (isGlobalQueue(timer->queue))
+        runHandler(timer);
+      else
+        ZelDispatch_asyncF(timer->queue, timer, runHandler);
       releaseInternally(timer);
       return;
     }

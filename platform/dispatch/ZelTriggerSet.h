@@ -14,6 +14,8 @@
 // A trigger must return quickly and must not call an operation of its own set: such a call is
 // refused (logged, nothing changes) rather than left to wait for the firing it runs inside.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #include <atomic>
 #include <cstdint>
@@ -129,3 +131,5 @@ private:
   // The thread running this set's triggers while a firing is under way; none otherwise.
   std::atomic<std::thread::id> m_firingThread{};
 };
+
+#pragma GCC visibility pop

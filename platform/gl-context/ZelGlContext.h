@@ -5,6 +5,8 @@
 // the thread that runs the block, and released again when the outermost perform returns, so
 // no thread ever finds a context current outside a perform block.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #ifdef __cplusplus
 #include <type_traits>
@@ -56,3 +58,5 @@ template <class F> inline void ZelGlContext_perform(F &&function) {
 
 // Checks for GL errors at the caller's location.
 #define ZEL_VGL(context) _VGL((context), __FILE__, __LINE__, __func__)
+
+#pragma GCC visibility pop

@@ -1,6 +1,8 @@
 // Pixel formats of the shared context: a plain record of what a drawable asked for, in place
 // of the platform's pixel-format object, readable attribute by attribute.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #include <stdint.h>
 
@@ -65,3 +67,5 @@ const char *ZelGlPixelFormat_getErrorString(int error);
 #ifdef __cplusplus
 }
 #endif
+
+#pragma GCC visibility pop

@@ -1,6 +1,8 @@
 // Which GL program the shader module last made current on each context, and the semaphore
 // that guards that knowledge.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #include "ZelGlContext.h"
 
@@ -26,3 +28,5 @@ void ZelShaderContext_init(void);
 #ifdef __cplusplus
 }
 #endif
+
+#pragma GCC visibility pop

@@ -3,18 +3,33 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
+#include <chrono>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "ZelDispatch.h"
 #include "ZelGlMemory.h"
+#include "ZelGlPoolCount.h"
 #include "ZelLog.h"
 
 namespace {
 
 using BufferKey = std::pair<int, unsigned long>;
+using Clock = std::chrono::steady_clock;
+
+// Free buffers unused this long are deleted by a sweep: the pool holds what a burst of meshes
+// needed (a fast typist's backlog of text quads: thousands) only while it might be needed again.
+constexpr auto kIdleLifetime = std::chrono::seconds(2);
+
+struct FreeBuffer {
+  unsigned int name;
+  Clock::time_point since;
+};
 
 struct BufferState {
   BufferKey key;
@@ -35,7 +50,7 @@ public:
     auto found = m_free.find(key);
     if (found == m_free.end() || found->second.empty())
       return 0;
-    unsigned int name = found->second.back();
+    unsigned int name = found->second.back().name;
     found->second.pop_back();
     BufferState &state = m_states[name];
     state.isFree = false;
@@ -74,7 +89,48 @@ public:
              "Warning: buffer %u was made as type %d of %lu bytes but released as type %d of %lu bytes.", name,
              state.key.first, state.key.second, key.first, key.second);
     state.isFree = true;
-    m_free[state.key].push_back(name);
+    m_free[state.key].push_back({name, Clock::now()});
+    if (!m_sweepDue) {
+      m_sweepDue = true;
+      scheduleSweep(Clock::now() + kIdleLifetime);
+    }
+  }
+
+  // Deletes the free buffers idle for their lifetime, on the shared context, and plans the next
+  // sweep while free buffers remain; a pool nobody gives buffers back to sweeps no more.
+  void sweep() {
+    std::vector<unsigned int> expired;
+    Clock::time_point oldest = Clock::time_point::max();
+    ZelGlContext_perform([&](ZelGlContext) {
+      {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const Clock::time_point now = Clock::now();
+        for (auto entry = m_free.begin(); entry != m_free.end();) {
+          const unsigned long bytes = entry->first.second;
+          std::erase_if(entry->second, [&](const FreeBuffer &b) {
+            if (now - b.since < kIdleLifetime) {
+              oldest = std::min(oldest, b.since);
+              return false;
+            }
+            expired.push_back(b.name);
+            ZelGlPool_logVRAMFreed(bytes);
+            m_states.erase(b.name);
+            return true;
+          });
+          entry = entry->second.empty() ? m_free.erase(entry) : std::next(entry);
+        }
+        m_sweepDue = oldest != Clock::time_point::max();
+      }
+      if (!expired.empty())
+        glDeleteBuffers((GLsizei)expired.size(), expired.data());
+    });
+    if (oldest != Clock::time_point::max())
+      scheduleSweep(oldest + kIdleLifetime);
+  }
+
+  long count() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return static_cast<long>(m_states.size());
   }
 
   int referenceCount(unsigned int name) {
@@ -85,9 +141,18 @@ public:
 
 private:
   BufferPool() = default;
+
+  // Queues the sweep for a moment just past when; no lock needed (it only queues a block).
+  void scheduleSweep(Clock::time_point when) {
+    const double seconds = std::chrono::duration<double>(when - Clock::now()).count() + 0.05;
+    ZelDispatch_afterF(seconds, ZelDispatch_getGlobalQueue(0), this,
+                       [](void *pool) { static_cast<BufferPool *>(pool)->sweep(); });
+  }
+
   std::mutex m_mutex;
-  std::map<BufferKey, std::vector<unsigned int>> m_free;
+  std::map<BufferKey, std::vector<FreeBuffer>> m_free;
   std::unordered_map<unsigned int, BufferState> m_states;
+  bool m_sweepDue = false; // a sweep is queued
 };
 
 } // namespace
@@ -136,4 +201,8 @@ extern "C" void ZelGlPool_releaseF(int type, unsigned long bytes, unsigned int n
 
 extern "C" int ZelGlPool_getReferenceCount(unsigned int name) {
   return BufferPool::instance().referenceCount(name);
+}
+
+extern "C" long ZelGlBufferPool_countLive(void) {
+  return BufferPool::instance().count();
 }

@@ -1,5 +1,7 @@
 // The pool of GL buffer objects (vertex and element data), by type and size.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #include "ZelGlContext.h"
 
@@ -35,3 +37,5 @@ int ZelGlPool_getReferenceCount(unsigned int name);
 
 #define ZelGlPool_retain(name) ZelGlPool_retainF((name), __FILE__, __LINE__, __func__)
 #define ZelGlPool_release(type, bytes, name) ZelGlPool_releaseF((type), (bytes), (name), __FILE__, __LINE__, __func__)
+
+#pragma GCC visibility pop

@@ -1,5 +1,7 @@
 // Names of GL constants, for logs and summaries.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #ifdef __cplusplus
 extern "C" {
@@ -13,3 +15,5 @@ char *ZelGl_stringForConstant(unsigned int constant);
 #ifdef __cplusplus
 }
 #endif
+
+#pragma GCC visibility pop

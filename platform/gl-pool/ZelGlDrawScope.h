@@ -10,6 +10,8 @@
 //                    caller's), given back to its pool when it ends unless handed on
 // Both live inside ZelGlContext_perform.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #ifdef __cplusplus
 
@@ -154,3 +156,5 @@ private:
 };
 
 #endif
+
+#pragma GCC visibility pop

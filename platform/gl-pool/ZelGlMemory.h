@@ -1,5 +1,7 @@
 // Accounting of graphics memory in use, for diagnostics.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #include <stdint.h>
 
@@ -17,3 +19,5 @@ int64_t ZelGlPool_getVRAMInUse(void);
 #ifdef __cplusplus
 }
 #endif
+
+#pragma GCC visibility pop

@@ -1,5 +1,7 @@
 // Linked GL programs, made once per set of stages and shared, with their uniform locations.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #include "ZelGlContext.h"
 
@@ -37,3 +39,5 @@ int ZelGlProgram_getUniformLocation(ZelGlProgram program, const char *name);
 #ifdef __cplusplus
 }
 #endif
+
+#pragma GCC visibility pop

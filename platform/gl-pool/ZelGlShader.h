@@ -11,6 +11,8 @@
 //    driver offers geometry shaders only through GLSL 1.50; geometry texts are written in
 //    GLSL 1.50 with layout qualifiers.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #ifdef __cplusplus
 #include <string>
@@ -35,3 +37,5 @@ unsigned int ZelGlShader_use(ZelGlContext context, unsigned int type, const char
 #ifdef __cplusplus
 }
 #endif
+
+#pragma GCC visibility pop

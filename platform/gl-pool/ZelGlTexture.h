@@ -1,5 +1,7 @@
 // Facts about GL pixel formats: pixel types, channel counts, sizes, alpha.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #include <stdint.h>
 
@@ -32,3 +34,5 @@ uint64_t ZelGlTexture_getMaximumTextureBytes(ZelGlContext context);
 #ifdef __cplusplus
 }
 #endif
+
+#pragma GCC visibility pop

@@ -1,15 +1,19 @@
 #include "ZelGlTexturePool.h"
+#include "ZelGlPoolCount.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
 
+#include "ZelDispatch.h"
 #include "ZelGlMemory.h"
 #include "ZelGlTexture.h"
 #include "ZelLog.h"
@@ -45,8 +49,10 @@ struct TextureState {
   void *context = nullptr;
 };
 
-// Free textures unused this long are deleted at the next use of the pool.
-constexpr auto kIdleLifetime = std::chrono::seconds(30);
+// Free textures unused this long are deleted, at the next use of the pool or by a sweep due
+// then. Frame-sized textures come back every frame; a text's image has a size of its own that
+// is rarely asked for again, and each typed key makes one.
+constexpr auto kIdleLifetime = std::chrono::seconds(2);
 
 uint64_t storageBytes(const TextureKey &key) {
   if (key.allocation != ZelGlTexturePool_Allocate && key.allocation != ZelGlTexturePool_Surface)
@@ -66,7 +72,7 @@ public:
   // Takes a free texture for the key (0 if none) and drops idle ones into *expired.
   unsigned int takeFree(const TextureKey &key, std::vector<unsigned int> *expired) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    collectExpired(expired);
+    collectExpired(expired, false);
     auto found = m_free.find(key);
     if (found == m_free.end() || found->second.empty())
       return 0;
@@ -139,14 +145,49 @@ public:
     // Outside the lock: the callback may give the texture straight back to the pool.
     if (callback)
       callback(record);
+    else
+      scheduleSweep();
   }
 
   void disuse(const TextureKey &given, unsigned int name) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      TextureState &state = m_states[name];
+      if (state.isFree)
+        return;
+      putBack(name, state, given);
+    }
+    scheduleSweep();
+  }
+
+  // Deletes the free textures that have been idle for their lifetime, on the shared context;
+  // then plans the next sweep while free textures remain. A pool nobody gives textures back to
+  // sweeps no more: at rest it holds only what is in use.
+  void sweep() {
+    std::vector<unsigned int> expired;
+    ZelGlContext_perform([&](ZelGlContext) {
+      {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        collectExpired(&expired, true);
+      }
+      if (!expired.empty())
+        glDeleteTextures((GLsizei)expired.size(), expired.data());
+    });
+    Clock::time_point oldest = Clock::time_point::max();
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_sweepDue = false;
+      for (const auto &entry : m_free)
+        for (const FreeTexture &t : entry.second)
+          oldest = std::min(oldest, t.since);
+    }
+    if (oldest != Clock::time_point::max())
+      scheduleSweep(oldest + kIdleLifetime);
+  }
+
+  long count() {
     std::lock_guard<std::mutex> lock(m_mutex);
-    TextureState &state = m_states[name];
-    if (state.isFree)
-      return;
-    putBack(name, state, given);
+    return static_cast<long>(m_states.size());
   }
 
   int referenceCount(unsigned int name) {
@@ -169,15 +210,15 @@ private:
     m_free[state.key].push_back({name, Clock::now()});
   }
 
-  // Called with the mutex held.
-  void collectExpired(std::vector<unsigned int> *expired) {
+  // Called with the mutex held. Unless forced, looks at most once a second.
+  void collectExpired(std::vector<unsigned int> *expired, bool force) {
     const Clock::time_point now = Clock::now();
-    if (now - m_lastSweep < std::chrono::seconds(1))
+    if (!force && now - m_lastSweep < std::chrono::seconds(1))
       return;
     m_lastSweep = now;
-    for (auto &entry : m_free) {
-      const auto &key = entry.first;
-      std::erase_if(entry.second, [&](const FreeTexture &t) {
+    for (auto entry = m_free.begin(); entry != m_free.end();) {
+      const auto &key = entry->first;
+      std::erase_if(entry->second, [&](const FreeTexture &t) {
         if (now - t.since < kIdleLifetime)
           return false;
         expired->push_back(t.name);
@@ -185,13 +226,29 @@ private:
         m_states.erase(t.name);
         return true;
       });
+      // Every size a text ever had would otherwise keep its empty list.
+      entry = entry->second.empty() ? m_free.erase(entry) : std::next(entry);
     }
+  }
+
+  // Plans a sweep for when the texture just given back expires, unless one is due already.
+  void scheduleSweep(Clock::time_point when = Clock::now() + kIdleLifetime) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (m_sweepDue)
+        return;
+      m_sweepDue = true;
+    }
+    const double seconds = std::chrono::duration<double>(when - Clock::now()).count() + 0.05; // just past the expiry
+    ZelDispatch_afterF(seconds, ZelDispatch_getGlobalQueue(0), this,
+                       [](void *pool) { static_cast<TexturePool *>(pool)->sweep(); });
   }
 
   std::mutex m_mutex;
   std::map<TextureKey, std::vector<FreeTexture>> m_free;
   std::unordered_map<unsigned int, TextureState> m_states;
   Clock::time_point m_lastSweep = Clock::now();
+  bool m_sweepDue = false;
 };
 
 void setSamplingState(unsigned int target) {
@@ -288,4 +345,8 @@ extern "C" void ZelGlTexture_release(int allocation, unsigned int target, unsign
 
 extern "C" int ZelGlTexture_getReferenceCount(unsigned int name) {
   return TexturePool::instance().referenceCount(name);
+}
+
+extern "C" long ZelGlTexturePool_countLive(void) {
+  return TexturePool::instance().count();
 }

@@ -6,6 +6,8 @@
 // mipmaps would otherwise be incomplete and sample black, and a wrap mode set by one user
 // would leak to the next.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #include <stdint.h>
 
@@ -68,3 +70,5 @@ int ZelGlTexture_getReferenceCount(unsigned int name);
 #ifdef __cplusplus
 }
 #endif
+
+#pragma GCC visibility pop

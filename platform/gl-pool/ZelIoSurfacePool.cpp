@@ -1,4 +1,5 @@
 #include "ZelIoSurfacePool.h"
+#include "ZelGlPoolCount.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -10,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+#include "ZelDispatch.h"
 #include "ZelGlMemory.h"
 #include "ZelLog.h"
 
@@ -21,6 +23,10 @@ enum class EntryState { InUse, Free, HandedOn };
 
 // Free entries unused this long are dropped at the next use of the pool.
 constexpr auto kIdleLifetime = std::chrono::seconds(30);
+// Free entries of another size than the one asked for last (a window resized since) go
+// sooner, by a sweep that needs no further use: a frame of a window once made huge must not
+// stay in memory at that size.
+constexpr auto kOtherSizeLifetime = std::chrono::seconds(1);
 
 } // namespace
 
@@ -46,6 +52,15 @@ uint64_t entryBytes(unsigned short width, unsigned short height) {
   return (uint64_t)width * height * 4;
 }
 
+// Inside perform.
+void deleteDropped(const std::vector<Dropped> &dropped) {
+  for (const Dropped &d : dropped) {
+    glDeleteTextures(1, &d.texture);
+    ZelGlPool_logVRAMFreed(d.bytes);
+    ZelSurface_release(d.surface);
+  }
+}
+
 class SurfacePool {
 public:
   static SurfacePool &instance() {
@@ -66,7 +81,10 @@ public:
         entry->state = EntryState::Free;
         entry->since = now;
       }
+    m_lastWidth = width;
+    m_lastHeight = height;
     dropAbandoned(now, dropped);
+    scheduleSweepLocked(); // for entries of the size asked for before
     for (auto &entry : m_entries)
       if (entry->state == EntryState::Free && entry->width == width && entry->height == height) {
         entry->state = EntryState::InUse;
@@ -91,6 +109,28 @@ public:
       ZelSurface_markHandedOn(entry->surface);
     entry->state = handedOn ? EntryState::HandedOn : EntryState::Free;
     entry->since = Clock::now();
+    scheduleSweepLocked();
+  }
+
+  // Drops what has to go (see dropAbandoned) on the shared context; plans another sweep while
+  // entries of another size than the last asked for remain.
+  void sweep() {
+    ZelGlContext_perform([&](ZelGlContext) {
+      std::vector<Dropped> dropped;
+      {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_sweepDue = false;
+        const Clock::time_point now = Clock::now();
+        for (auto &entry : m_entries)
+          if (entry->state == EntryState::HandedOn && ZelSurface_isConsumed(entry->surface)) {
+            entry->state = EntryState::Free;
+            entry->since = now;
+          }
+        dropAbandoned(now, &dropped);
+        scheduleSweepLocked();
+      }
+      deleteDropped(dropped);
+    });
   }
 
   bool isDirty(ZelIoSurfacePoolEntry entry) {
@@ -111,6 +151,22 @@ public:
 private:
   SurfacePool() = default;
 
+  // Called with the mutex held: a sweep for entries of another size than the last asked for,
+  // a moment after they may go, unless one is due already.
+  void scheduleSweepLocked() {
+    if (m_sweepDue)
+      return;
+    const bool otherSize = std::any_of(m_entries.begin(), m_entries.end(), [&](const auto &entry) {
+      return entry->state != EntryState::InUse && (entry->width != m_lastWidth || entry->height != m_lastHeight);
+    });
+    if (!otherSize)
+      return;
+    m_sweepDue = true;
+    const double seconds = std::chrono::duration<double>(kOtherSizeLifetime).count() + 0.1;
+    ZelDispatch_afterF(seconds, ZelDispatch_getGlobalQueue(0), this,
+                       [](void *pool) { static_cast<SurfacePool *>(pool)->sweep(); });
+  }
+
   // Called with the mutex held. A consumer that never signals (it died, or it never looked
   // the surface up) would otherwise keep its surface out of use forever.
   void dropAbandoned(Clock::time_point now, std::vector<Dropped> *dropped) {
@@ -124,9 +180,11 @@ private:
     for (size_t i = 0; i < waiting.size(); ++i)
       if (i >= ZelIoSurfacePool_handOnLimit || now - waiting[i]->since > timeout)
         doomed.push_back(waiting[i]);
-    for (auto &entry : m_entries)
-      if (entry->state == EntryState::Free && now - entry->since > kIdleLifetime)
+    for (auto &entry : m_entries) {
+      const bool otherSize = entry->width != m_lastWidth || entry->height != m_lastHeight;
+      if (entry->state == EntryState::Free && now - entry->since > (otherSize ? kOtherSizeLifetime : kIdleLifetime))
         doomed.push_back(entry.get());
+    }
     if (doomed.empty())
       return;
     std::erase_if(m_entries, [&](const std::unique_ptr<ZelIoSurfacePoolEntry_struct> &entry) {
@@ -152,6 +210,8 @@ private:
 
   std::mutex m_mutex;
   std::vector<std::unique_ptr<ZelIoSurfacePoolEntry_struct>> m_entries;
+  unsigned short m_lastWidth = 0, m_lastHeight = 0; // the size asked for last
+  bool m_sweepDue = false;                          // a sweep is queued
 };
 
 // Copies the entry's texture into its surface if the surface may be behind.
@@ -183,11 +243,7 @@ extern "C" ZelIoSurfacePoolEntry ZelIoSurfacePool_use(ZelGlContext context, unsi
   SurfacePool &pool = SurfacePool::instance();
   std::vector<Dropped> dropped;
   ZelIoSurfacePoolEntry entry = pool.takeFree(width, height, &dropped);
-  for (const Dropped &d : dropped) {
-    glDeleteTextures(1, &d.texture);
-    ZelGlPool_logVRAMFreed(d.bytes);
-    ZelSurface_release(d.surface);
-  }
+  deleteDropped(dropped);
 
   if (!entry) {
     ZelSurface surface = ZelSurface_create(width, height);
@@ -255,4 +311,8 @@ extern "C" unsigned int ZelIoSurfacePool_getTexture(ZelIoSurfacePoolEntry entry)
 
 extern "C" unsigned int ZelIoSurfacePool_getEntryCount(void) {
   return SurfacePool::instance().count();
+}
+
+extern "C" long ZelIoSurfacePool_countLive(void) {
+  return static_cast<long>(ZelIoSurfacePool_getEntryCount());
 }

@@ -9,6 +9,8 @@
 // or beyond the ZelIoSurfacePool_handOnLimit most recent, is dropped (its name removed, its
 // texture deleted) rather than kept forever.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #include <stdint.h>
 
@@ -57,3 +59,5 @@ unsigned int ZelIoSurfacePool_getEntryCount(void);
 #ifdef __cplusplus
 }
 #endif
+
+#pragma GCC visibility pop

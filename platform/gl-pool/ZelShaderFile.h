@@ -1,6 +1,8 @@
 // A shader file: a name and the GLSL texts of its vertex, geometry and fragment stages,
 // offered with their include directives expanded.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #ifdef __cplusplus
 #include <string>
@@ -31,3 +33,5 @@ private:
   mutable ZelShaderIssues m_issues;
 };
 #endif
+
+#pragma GCC visibility pop

@@ -1,6 +1,8 @@
 // GLSL include files: texts registered by name and expanded where a source says
 // #include "name".
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #ifdef __cplusplus
 #include <string>
@@ -27,3 +29,5 @@ bool ZelShaderInclude_isRegistered(const char *name);
 #ifdef __cplusplus
 }
 #endif
+
+#pragma GCC visibility pop

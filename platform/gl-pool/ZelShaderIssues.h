@@ -1,6 +1,8 @@
 // Collects the problems found while preparing, compiling and linking a shader, per stage
 // and line, so that a caller can show them together.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #ifdef __cplusplus
 #include <mutex>
@@ -33,3 +35,5 @@ private:
   std::vector<Issue> m_issues;
 };
 #endif
+
+#pragma GCC visibility pop

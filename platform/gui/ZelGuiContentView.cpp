@@ -14,6 +14,7 @@ ZelGuiContentView::ZelGuiContentView(const ZelGuiWindowHandlers &handlers, QWidg
   setAttribute(Qt::WA_NoSystemBackground);
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
+  setAttribute(Qt::WA_AcceptTouchEvents);
 }
 
 void ZelGuiContentView::showPixels(const ZelGuiPixels &pixels, const ZelGuiRect &viewport) {
@@ -75,7 +76,45 @@ void ZelGuiContentView::keyPressEvent(QKeyEvent *event) {
   QWidget::keyPressEvent(event);
 }
 
+void ZelGuiContentView::touched(QTouchEvent *event) {
+  const QPointingDevice *device = event->pointingDevice();
+  QRect geometry = device ? device->availableVirtualGeometry() : QRect();
+  bool normalised =
+      device && device->capabilities().testFlag(QInputDevice::Capability::NormalizedPosition) && !geometry.isEmpty();
+  double deviceWidth = normalised ? geometry.width() : width();
+  double deviceHeight = normalised ? geometry.height() : height();
+  if (deviceWidth <= 0 || deviceHeight <= 0)
+    return;
+  std::vector<ZelGuiTouch> touches;
+  touches.reserve(size_t(event->pointCount()));
+  for (const QEventPoint &point : event->points()) {
+    // The normalised position over the device's geometry, as QEventPoint::normalizedPosition()
+    // defines it; computed here because Qt 6.4's divides y by the width too.
+    QPointF offset = normalised ? point.globalPosition() - QPointF(geometry.topLeft()) : point.position();
+    // Qt's y runs downwards; the report's runs upwards.
+    touches.push_back({offset.x() / deviceWidth, 1.0 - offset.y() / deviceHeight});
+  }
+  if (m_handlers.touched)
+    m_handlers.touched(touches, deviceWidth, deviceHeight);
+}
+
 bool ZelGuiContentView::event(QEvent *event) {
+  switch (event->type()) {
+  case QEvent::TouchBegin:
+  case QEvent::TouchUpdate:
+  case QEvent::TouchEnd:
+  case QEvent::TouchCancel: {
+    auto *touch = static_cast<QTouchEvent *>(event);
+    QInputDevice::DeviceType type = touch->deviceType();
+    if (type == QInputDevice::DeviceType::TouchPad || type == QInputDevice::DeviceType::TouchScreen)
+      touched(touch);
+    // Taken whatever the device, so no mouse press is synthesised from a touch.
+    event->accept();
+    return true;
+  }
+  default:
+    break;
+  }
   if (event->type() == QEvent::NativeGesture) {
     auto *gesture = static_cast<QNativeGestureEvent *>(event);
     if (gesture->gestureType() == Qt::ZoomNativeGesture && m_handlers.zoomed)

@@ -1,15 +1,22 @@
 // The graphics window's content area: paints the last pixels it was handed 1:1 at their
 // viewport (black around them, black before the first), shows the chosen cursor, and reports
-// Escape, pinches and swipes. Internal to the window's platform side (includes Qt).
+// Escape, touches, pinches and swipes. Internal to the window's platform side (includes Qt).
+//
+// Touches: the view takes every touch event (so Qt synthesises no mouse press from it) of a
+// touchpad or a touchscreen. A device that tells where its points lie (Qt's normalised
+// positions over the device's geometry) reports them so; one that doesn't counts as covering
+// the content area.
 #pragma once
 
 #include "ZelGuiWindow.h"
 
 #include <QImage>
+#include <QTouchEvent>
 #include <QWidget>
 
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 class ZelGuiContentView : public QWidget {
 public:
@@ -29,6 +36,8 @@ protected:
   bool event(QEvent *event) override;
 
 private:
+  void touched(QTouchEvent *event);
+
   const ZelGuiWindowHandlers &m_handlers;
   mutable std::mutex m_lock;
   // Guarded by m_lock: the image shown (top-down, opaque) and where, in pixels from the

@@ -1,11 +1,14 @@
 #include "ZelGuiMouse.h"
 
+#include "ZelGuiCursorWatch.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QStyleHints>
+#include <QTabletEvent>
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
@@ -43,8 +46,9 @@ uint64_t ZelGuiMouse_currentModifierFlags() {
   return ZelGuiMouse_modifierFlagsOf(uint32_t(QGuiApplication::queryKeyboardModifiers().toInt()));
 }
 
-uint32_t ZelGuiMouse_pressedButtons() {
-  Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
+namespace {
+
+uint32_t buttonBits(Qt::MouseButtons buttons) {
   uint32_t held = 0;
   if (buttons & Qt::LeftButton)
     held |= 1;
@@ -53,6 +57,12 @@ uint32_t ZelGuiMouse_pressedButtons() {
   if (buttons & Qt::MiddleButton)
     held |= 4;
   return held;
+}
+
+} // namespace
+
+uint32_t ZelGuiMouse_pressedButtons() {
+  return buttonBits(QGuiApplication::mouseButtons());
 }
 
 void ZelGuiMouse_cursorPosition(double *x, double *y) {
@@ -114,6 +124,8 @@ class ZelGuiMouseMonitorPrivate : public QObject {
 public:
   explicit ZelGuiMouseMonitorPrivate(std::function<void(const ZelGuiMouseEvent &)> handler)
       : m_handler(std::move(handler)) {
+    // The resizing test asks it of every listener's presses.
+    ZelGuiCursorWatch_start();
     qApp->installEventFilter(this);
   }
   ~ZelGuiMouseMonitorPrivate() override { qApp->removeEventFilter(this); }
@@ -129,7 +141,13 @@ public:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseMove:
-      mouse(static_cast<QWindow *>(receiver), static_cast<QMouseEvent *>(event));
+      if (!fromTouch(static_cast<QMouseEvent *>(event)))
+        mouse(static_cast<QWindow *>(receiver), static_cast<QMouseEvent *>(event));
+      break;
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+      tablet(static_cast<QWindow *>(receiver), static_cast<QTabletEvent *>(event));
       break;
     case QEvent::Wheel:
       wheel(static_cast<QWindow *>(receiver), static_cast<QWheelEvent *>(event));
@@ -141,6 +159,14 @@ public:
   }
 
 private:
+  static bool fromTouch(const QMouseEvent *event) {
+    if (event->source() == Qt::MouseEventNotSynthesized || event->source() == Qt::MouseEventSynthesizedByApplication)
+      return false;
+    const QInputDevice *device = event->device();
+    return device && (device->type() == QInputDevice::DeviceType::TouchScreen ||
+                      device->type() == QInputDevice::DeviceType::TouchPad);
+  }
+
   void fill(ZelGuiMouseEvent &out, QWindow *window, const QSinglePointEvent *event) {
     out.window = topLevelOf(window);
     QPointF global = event->globalPosition();
@@ -190,6 +216,15 @@ private:
     QPoint angle = event->angleDelta();
     out.scrollX = angle.x() / 120.0;
     out.scrollY = angle.y() / 120.0;
+    m_handler(out);
+  }
+
+  void tablet(QWindow *window, QTabletEvent *event) {
+    ZelGuiMouseEvent out;
+    fill(out, window, event);
+    out.type = ZelGuiMouseEvent::Type::Pressure;
+    out.pressure = event->pressure();
+    out.buttons = buttonBits(event->buttons());
     m_handler(out);
   }
 

@@ -8,7 +8,10 @@
 // state): Caps Lock 1 << 16, Shift 1 << 17, Control 1 << 18 (the Super key), Option 1 << 19
 // (Alt), Command 1 << 20 (Ctrl), keypad 1 << 21. So Ctrl+letter stands for Command+letter.
 //
-// No pressure or force-click stages reach a Linux application from a mouse or trackpad.
+// Pressure comes from pen tablets (Qt's tablet events): each tablet press, move and release is
+// also a Pressure event, beside the mouse events Qt makes of the pen. No force-click stages
+// reach a Linux application from a mouse or trackpad. Mouse events that Qt or the X server made
+// from a touch are left out: touches arrive as touches.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +28,7 @@ enum : uint64_t {
 };
 
 struct ZelGuiMouseEvent {
-  enum class Type { Moved, Pressed, Released, Dragged, Scrolled };
+  enum class Type { Moved, Pressed, Released, Dragged, Scrolled, Pressure };
   Type type = Type::Moved;
   // 0 left, 1 right, 2 other (middle, back, forward and the extra buttons). For drags, the
   // first button held in that order.
@@ -45,6 +48,10 @@ struct ZelGuiMouseEvent {
   // Moves and drags: the movement since the monitor's previous pointer event, in points.
   double deltaX = 0;
   double deltaY = 0;
+  // Pressure events: the pen's pressure, 0 to 1, and the buttons held at the event (bit 0 left,
+  // the pen's tip; bit 1 right; bit 2 middle).
+  double pressure = 0;
+  uint32_t buttons = 0;
   // Seconds on the event's own clock (only differences count).
   double timestamp = 0;
 };

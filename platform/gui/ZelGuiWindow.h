@@ -10,8 +10,9 @@
 // may call. Without an X server (the offscreen platform) the X-only operations (window-manager
 // full screen, the aspect lock in the size hints) do nothing, and their queries say so.
 //
-// No Linux source exists for trackpad touch lists or force-click pressure stages: the content
-// area reports pinches and swipes as Qt delivers them (XInput 2.4 gestures), never touches.
+// Touches come from Qt's touch events (XInput 2.2 multi-touch) of touchpads and, second,
+// touchscreens; pinches and swipes as Qt delivers them (XInput 2.4 gestures). No Linux source
+// exists for force-click pressure stages.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,13 @@ struct ZelGuiPixels {
   uint32_t bytesPerRow = 0;
   // Row 0 is the bottom row (GL order), as shared-memory surfaces hold them.
   bool bottomUp = true;
+};
+
+// One touch, in the device's normalised coordinates: x from 0 at its left edge to 1 at its
+// right edge, y from 0 at its bottom edge to 1 at its top edge.
+struct ZelGuiTouch {
+  double x = 0;
+  double y = 0;
 };
 
 // The cursor kinds the content area shows (the cursor type's values); any other value gives
@@ -68,6 +76,10 @@ struct ZelGuiWindowHandlers {
   std::function<void(bool)> activationChanged;
   // The left button was released, or the window stopped moving, after a drag of the window.
   std::function<void()> dragEnded;
+  // The touches of a touch event over the content area, every touch in any phase (those just
+  // lifted included), in the event's order, with the device's width and height (any unit: only
+  // the ratio counts).
+  std::function<void(const std::vector<ZelGuiTouch> &touches, double deviceWidth, double deviceHeight)> touched;
   // A pinch's magnification step, and a swipe's horizontal delta.
   std::function<void(double)> zoomed;
   std::function<void(double)> swiped;

@@ -7,6 +7,8 @@
 // zelFiniContextForTopLevelComposition and freed with the runtime state
 // (ZelCompositionContext_destroyForRuntimeState).
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #include "ZelCompositionState.h"
 
@@ -204,3 +206,5 @@ bool ZelCompositionContext_isSpunOff(struct ZelCompositionContext *context, uint
 // The event holding a node's claim, 0 when free.
 uint64_t ZelCompositionContext_getClaimHolder(struct ZelCompositionContext *context, unsigned long nodeIndex);
 #endif
+
+#pragma GCC visibility pop

@@ -1,5 +1,7 @@
 // The composition state: which runtime state and which composition a call belongs to.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #include <stdint.h>
 
@@ -36,3 +38,5 @@ uint64_t zelGetCompositionUniqueIdentifier(const struct ZelCompositionState *sta
 #ifdef __cplusplus
 }
 #endif
+
+#pragma GCC visibility pop

@@ -1,5 +1,6 @@
 #include "ZelEventLoop.h"
 
+#include "ZelDiagnostics.h"
 #include "ZelDispatch.h"
 #include "ZelLog.h"
 
@@ -13,10 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A turn without a platform pump waits at most this long, so a lost wake-up costs a moment,
-// never the loop.
-constexpr double longestWaitSeconds = 0.5;
 
 std::atomic<void (*)(bool)> platformPump{nullptr};
 
@@ -46,6 +43,10 @@ void handleTerminationSignals() {
       continue;
     if (got <= 0)
       return;
+    if (byte == SIGUSR1) {
+      ZelDiagnostics_log();
+      continue;
+    }
     ZEL_LOG("Stopping the composition on signal %d", static_cast<int>(byte));
     std::lock_guard lock(terminationMutex);
     if (terminationHandler)
@@ -68,6 +69,8 @@ void installSignalHandlers() {
   stop.sa_flags = SA_RESTART;
   sigaction(SIGINT, &stop, nullptr);
   sigaction(SIGTERM, &stop, nullptr);
+  // SIGUSR1 logs what the process holds (ZelDiagnostics.h).
+  sigaction(SIGUSR1, &stop, nullptr);
 
   struct sigaction ignore = {};
   ignore.sa_handler = SIG_IGN;
@@ -88,7 +91,7 @@ extern "C" void ZelEventLoop_processEvent(int mode) {
   if (auto pump = platformPump.load())
     pump(wait);
   else if (wait)
-    ZelDispatch_waitForMainQueue(longestWaitSeconds);
+    ZelDispatch_waitForMainQueue(ZelDispatchWaitForever); // a queued block or a wake ends it
   ZelDispatch_drainMainQueue();
 }
 

@@ -4,6 +4,8 @@
 // has made its application object and registered its pump) and then the blocks waiting on the
 // main dispatch queue. Both only ever run on the main thread.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #include "ZelDispatch.h"
 
@@ -15,15 +17,17 @@ extern "C" {
 
 // Installs the process's signal handlers: SIGINT and SIGTERM stop the composition in order
 // (through the termination handler below), SIGPIPE is ignored so that a vanished peer gives an
-// error instead of ending the process. Installing again does nothing.
+// error instead of ending the process, SIGUSR1 logs what the process holds (ZelDiagnostics.h).
+// Installing again does nothing.
 void ZelEventLoop_installSignalHandlers(void);
 
 // Keeps the system from putting the process to sleep while it runs in the background;
 // Linux has no such thing, so this does nothing.
 void ZelEventLoop_disableAppNap(void);
 
-// One turn of the main thread's loop. mode 0 waits until there is something to handle (or
-// until ZelEventLoop_wake) and handles it; any other mode handles only what is pending.
+// One turn of the main thread's loop. mode 0 waits, without a time limit, until there is
+// something to handle (or until ZelEventLoop_wake) and handles it; any other mode handles only
+// what is pending.
 // Main thread only.
 void ZelEventLoop_processEvent(int mode);
 
@@ -49,3 +53,5 @@ void ZelEventLoop_clearTerminationHandler(void *context);
 #ifdef __cplusplus
 }
 #endif
+
+#pragma GCC visibility pop

@@ -1,5 +1,7 @@
 // The runtime core's exception: thrown where start-up fails; callers use only what().
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #ifdef __cplusplus
 #include <exception>
@@ -14,3 +16,5 @@ private:
   std::string m_text;
 };
 #endif
+
+#pragma GCC visibility pop

@@ -10,6 +10,8 @@
 //
 // GL state and pooled GL objects have their own scope, ZelGlDrawScope in gl-pool.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #ifdef __cplusplus
 
@@ -102,3 +104,5 @@ private:
 };
 
 #endif
+
+#pragma GCC visibility pop

@@ -1,4 +1,5 @@
 #include "ZelHeap.h"
+#include "ZelHeapCount.h"
 
 #include "ZelLog.h"
 
@@ -48,6 +49,8 @@ struct SiteEntry {
 // Zero-initialised (in .bss: pages are mapped on first touch) and never destroyed, so they
 // serve objects released from static destructors at exit.
 Site sites[siteCapacity];
+// The values of each site registered and not yet deallocated (for diagnostics).
+std::atomic<long> siteLive[siteCapacity];
 SiteEntry siteTable[siteTableSize];
 std::mutex sitesMutex;
 uint32_t siteCount = 0; // guarded by sitesMutex
@@ -240,6 +243,7 @@ __attribute__((noinline)) int registerInOverflow(uint64_t *word, const void *poi
     logDuplicate(pointer, variableName, sites[site].file, sites[site].line);
     return -1;
   }
+  siteLive[site].fetch_add(1, std::memory_order_relaxed);
   return 0;
 }
 
@@ -277,8 +281,10 @@ int registerPointer(const void *pointer, void (*deallocate)(void *), bool single
       current = w.load(std::memory_order_relaxed);
       continue;
     }
-    if (w.compare_exchange_weak(current, registration, std::memory_order_release, std::memory_order_relaxed))
+    if (w.compare_exchange_weak(current, registration, std::memory_order_release, std::memory_order_relaxed)) {
+      siteLive[siteIndex].fetch_add(1, std::memory_order_relaxed);
       return 0;
+    }
   }
 }
 
@@ -357,6 +363,7 @@ __attribute__((noinline)) int finishMovedLastRelease(const void *pointer) {
     if (found == o.entries.end() || found->second.count != 0 || found->second.singleton)
       return 0;
     deallocate = sites[found->second.site].deallocate;
+    siteLive[found->second.site].fetch_sub(1, std::memory_order_relaxed);
     o.entries.erase(found);
   }
   if (deallocate)
@@ -373,6 +380,7 @@ __attribute__((noinline)) int finishLastRelease(uint64_t *word, const void *poin
       // Keeps the flag for the granule's other pointers.
       if (w.compare_exchange_weak(current, current & overflowBit, std::memory_order_acq_rel,
                                   std::memory_order_acquire)) {
+        siteLive[siteOf(current)].fetch_sub(1, std::memory_order_relaxed);
         // Outside any lock: a deallocator commonly releases what the object held.
         if (void (*deallocate)(void *) = sites[siteOf(current)].deallocate)
           deallocate(const_cast<void *>(pointer));
@@ -412,6 +420,7 @@ __attribute__((noinline)) int releaseInOverflow(const void *pointer) {
     if (--entry.count > 0 || entry.singleton)
       return entry.count;
     deallocate = sites[entry.site].deallocate;
+    siteLive[entry.site].fetch_sub(1, std::memory_order_relaxed);
     o.entries.erase(found);
   }
   if (deallocate)
@@ -478,4 +487,30 @@ extern "C" int ZelHeap_getReferenceCount(const void *pointer) {
   std::lock_guard lock(o.mutex);
   auto found = o.entries.find(pointer);
   return found == o.entries.end() ? -1 : found->second.count;
+}
+
+extern "C" long ZelHeap_countLive(void) {
+  uint32_t count;
+  {
+    std::lock_guard lock(sitesMutex);
+    count = siteCount;
+  }
+  long live = 0;
+  for (uint32_t i = 0; i < count; ++i)
+    live += siteLive[i].load(std::memory_order_relaxed);
+  return live;
+}
+
+extern "C" void ZelHeap_forEachLiveSite(void (*report)(const char *file, unsigned int line, long count, void *context),
+                                        void *context) {
+  if (!report)
+    return;
+  uint32_t count;
+  {
+    std::lock_guard lock(sitesMutex);
+    count = siteCount;
+  }
+  for (uint32_t i = 0; i < count; ++i)
+    if (const long live = siteLive[i].load(std::memory_order_relaxed); live != 0)
+      report(sites[i].file ? sites[i].file : "?", sites[i].line, live, context);
 }

@@ -1,6 +1,8 @@
 // The reference-counting heap: every heap value of the program is registered here once
 // with its deallocator and then held through ZelRetain / ZelRelease.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #ifdef __cplusplus
 extern "C" {
@@ -46,3 +48,5 @@ int ZelHeap_getReferenceCount(const void *pointer);
 
 // The RAII holders (ZelRetainGuard, ZelHeld...) live in ZelGuard.h.
 #include "ZelGuard.h"
+
+#pragma GCC visibility pop

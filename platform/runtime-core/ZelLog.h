@@ -1,5 +1,7 @@
 // Logging and clocks of the runtime core.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #ifdef __cplusplus
 extern "C" {
@@ -30,3 +32,5 @@ void ZelLog_backtrace(void);
 
 // Logs with the caller's location.
 #define ZEL_LOG(...) ZelLog(__FILE__, __LINE__, __func__, __VA_ARGS__)
+
+#pragma GCC visibility pop

@@ -2,6 +2,8 @@
 // Claiming a node that the same event already holds does not wait, and one release frees it
 // whatever the number of claims.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #ifdef __cplusplus
 #include <condition_variable>
@@ -29,3 +31,5 @@ private:
   std::vector<uint64_t> m_holders;
 };
 #endif
+
+#pragma GCC visibility pop

@@ -39,6 +39,8 @@
 // Messages that find the runner's queue full are dropped (logged once per channel) rather
 // than holding up the composition.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #include <stdbool.h>
 
@@ -105,3 +107,5 @@ void ZelRunnerChannel_sendTelemetry(ZelRunnerChannel *channel, const char *messa
 #ifdef __cplusplus
 }
 #endif
+
+#pragma GCC visibility pop

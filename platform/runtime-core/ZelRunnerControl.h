@@ -1,6 +1,8 @@
 // Control requests from the runner: parses one request (the protocol is in ZelRunnerChannel.h)
 // and carries it out through the actions the runtime state supplies.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #ifdef __cplusplus
 #include <functional>
@@ -27,3 +29,5 @@ struct ZelRunnerControlActions {
 // from the request are logged and echoed only as a short prefix. Nothing here throws.
 std::string ZelRunnerControl_handleRequest(const std::string &request, const ZelRunnerControlActions &actions);
 #endif
+
+#pragma GCC visibility pop

@@ -1,6 +1,8 @@
 // Watches the controlling runner: when its pipe reaches its end or its process ends, the
 // runner is gone, and the watch says so once.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #ifdef __cplusplus
 #include <functional>
@@ -31,3 +33,5 @@ private:
   std::thread m_thread;
 };
 #endif
+
+#pragma GCC visibility pop

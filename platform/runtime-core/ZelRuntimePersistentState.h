@@ -2,6 +2,8 @@
 // for before the composition could act on it, the callbacks that run when the composition
 // finishes, and the composition's working directory.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #ifdef __cplusplus
 #include <mutex>
@@ -44,3 +46,5 @@ private:
   std::string m_workingDirectory;
 };
 #endif
+
+#pragma GCC visibility pop

@@ -167,6 +167,9 @@ void ZelRuntimeState::beginStopLocked() {
 }
 
 void ZelRuntimeState::runStop() {
+  // Events that have not started yet are dropped, as while paused: a stop asked for means no
+  // more work, and quitting while keys still pour in must not wait for each of them.
+  ZelCompositionContext_setPaused(ZelCompositionContext_forRuntimeState(this), true);
   auto call = std::make_shared<TriggerStopCall>();
   std::thread([call, triggerStop = m_entryPoints->instanceTriggerStop] {
     triggerStop();

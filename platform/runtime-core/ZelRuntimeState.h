@@ -15,6 +15,8 @@
 // state: ZelCompositionContext_forRuntimeState(state) is keyed by its address, and this state
 // hands that context its telemetry sink and pause flag.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #include <stdbool.h>
 #include <sys/types.h>
@@ -85,9 +87,12 @@ public:
   void enableTermination();
   bool isTerminationDisabled() const;
 
-  // The bound on the wait for the composition's triggers to stop (default 10 seconds). When it
-  // is hit the stop is logged and ends there: nodes still held are neither finalised nor torn
-  // down, and the composition reports itself stopped so the process can end.
+  // The bound on the wait for the composition's triggers to stop (default 1 second: a stop
+  // drops the events not yet started and cancels open dialogs, so only work already running,
+  // such as a very long text's layout, can hold it up). When it is hit the stop is logged and
+  // ends there: nodes still held are neither finalised nor torn down, nothing they hold is
+  // freed, and the composition reports itself stopped so the process can end (which leaves
+  // such work running: ZelProcessEnd_finish).
   void setTriggerStopTimeout(double seconds);
 
   // Events are dropped while paused.
@@ -132,7 +137,7 @@ private:
   pid_t m_runnerPid = 0;
   std::atomic<bool> m_paused{false};
   std::atomic<int> m_terminationDisabled{0};
-  double m_triggerStopTimeout = 10.0;
+  double m_triggerStopTimeout = 1.0;
   std::thread m_startThread;
   std::thread m_stopThread;
   std::mutex m_channelMutex;
@@ -145,3 +150,5 @@ private:
   bool m_compositionContextAbandoned = false;
 };
 #endif
+
+#pragma GCC visibility pop

@@ -10,6 +10,8 @@
 // surface goes, the name is removed, so later look-ups fail, while processes that still hold
 // a handle keep their mapping.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #include <stdint.h>
 
@@ -97,3 +99,5 @@ const char *ZelSurface_getErrorString(int error);
 #ifdef __cplusplus
 }
 #endif
+
+#pragma GCC visibility pop

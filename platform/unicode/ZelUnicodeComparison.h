@@ -2,6 +2,8 @@
 // forms compare equal to their ordinary counterparts, and canonically equivalent sequences
 // ("é" and "e" + U+0301) compare equal.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #include <cstddef>
 #include <string>
@@ -23,3 +25,5 @@ int ZelUnicode_compare(std::u16string_view a, std::u16string_view b, bool caseIn
 // characters with their combining marks, so replacing it never leaves a mark stranded.
 // An empty find occurs nowhere.
 std::vector<std::pair<size_t, size_t>> ZelUnicode_findCanonical(std::u16string_view text, std::u16string_view find);
+
+#pragma GCC visibility pop

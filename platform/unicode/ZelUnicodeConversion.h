@@ -2,6 +2,8 @@
 // strict both ways: ill-formed input fails instead of being silently substituted, so callers
 // can tell text that is not valid from text that is.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #include <cstddef>
 #include <cstdint>
@@ -38,3 +40,5 @@ std::vector<uint32_t> ZelUnicode_utf32FromUtf16(std::u16string_view utf16);
 // Mac OS Roman bytes to UTF-16 (every byte maps to a character); nullopt only when the
 // converter is unavailable.
 std::optional<std::u16string> ZelUnicode_utf16FromMacRoman(std::string_view bytes);
+
+#pragma GCC visibility pop

@@ -1,6 +1,8 @@
 // The platform's Unicode string: UTF-16 code units, as the UI and text-layout layers hold
 // them. A borrowed view; whoever made the units owns them.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #include <stdint.h>
 
@@ -16,3 +18,5 @@ typedef struct ZelUnicodeString {
 #ifdef __cplusplus
 }
 #endif
+
+#pragma GCC visibility pop

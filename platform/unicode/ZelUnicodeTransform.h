@@ -1,6 +1,8 @@
 // Internal to the Unicode layer: runs one of ICU's length-changing string functions into a
 // std::u16string, growing the buffer once when the first guess is short.
 #pragma once
+// This library is built with hidden symbols; what this header declares is its interface.
+#pragma GCC visibility push(default)
 
 #include <unicode/utypes.h>
 
@@ -26,3 +28,5 @@ template <typename Call> std::u16string ZelUnicode_transform(std::u16string_view
   }
   return std::u16string(text);
 }
+
+#pragma GCC visibility pop

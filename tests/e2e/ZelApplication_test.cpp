@@ -103,6 +103,19 @@ public:
     return status_;
   }
 
+  // Waits (bounded) for the program to end by itself; gives its exit status, -1 when it
+  // didn't end.
+  int waitForExit(std::chrono::milliseconds bound) {
+    if (pid_ <= 0)
+      return status_;
+    int status = 0;
+    if (!waitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, bound))
+      return -1;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    pid_ = -1;
+    return status_;
+  }
+
   std::string log() const { return readFile(log_).value_or(""); }
   pid_t pid() const { return pid_; }
 
@@ -693,6 +706,105 @@ TEST_F(Application, RecordsTheWindowIntoAMovieSavedWhereThePersonSays) {
   if (fs::is_directory(folder)) {
     EXPECT_TRUE(fs::is_empty(folder));
   }
+}
+
+// The window's size as X reports it, or nullopt.
+std::optional<std::pair<int, int>> windowSize(const std::string &window) {
+  std::optional<std::string> geometry = ZelTest_runCommand("xdotool getwindowgeometry --shell " + window);
+  if (!geometry)
+    return std::nullopt;
+  int width = -1, height = -1;
+  std::istringstream lines(*geometry);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("WIDTH=", 0) == 0)
+      width = std::stoi(line.substr(6));
+    else if (line.rfind("HEIGHT=", 0) == 0)
+      height = std::stoi(line.substr(7));
+  }
+  if (width < 0 || height < 0)
+    return std::nullopt;
+  return std::make_pair(width, height);
+}
+
+// A day's use in a few minutes: a long paste, fast typing, the smallest and the largest
+// window and back, a save, and a quit while keys still come in. The program stays up
+// throughout, saves the right bytes and ends normally.
+TEST_F(Application, SurvivesALongPasteFastTypingAndAnyWindowSizeAndQuitsWhileTyping) {
+  // 100,000 characters on the clipboard: words of letters and spaces.
+  std::string pasted;
+  for (int i = 0; pasted.size() < 100000; ++i)
+    pasted += std::string(1, static_cast<char>('a' + i % 26)) + "bcdefgh" + (i % 7 ? " " : "");
+  pasted.resize(100000);
+  const fs::path clip = fs::temp_directory_path() / ("brisquel-e2e-clip-" + std::to_string(getpid()));
+  writeFile(clip, pasted);
+  std::optional<std::string> server = ZelTest_runCommand("timeout 300 xclip -quiet -selection clipboard -i '" +
+                                                         clip.string() + "' >/dev/null 2>&1 & echo $!");
+  ASSERT_TRUE(server);
+  const pid_t clipboardServer = std::stoi(*server);
+  std::this_thread::sleep_for(300ms);
+  focus(content_.window);
+  clickAt(0.3, fieldY[0]);
+  key("ctrl+v");
+  std::this_thread::sleep_for(3s);
+  kill(clipboardServer, SIGTERM);
+  fs::remove(clip);
+
+  // 2,000 keys at a hundred a second (keys sent faster than frames can follow only queue up,
+  // and the click on Save would wait behind them).
+  std::string typed;
+  for (int i = 0; typed.size() < 2000; ++i)
+    typed += (i % 5 == 4) ? ' ' : static_cast<char>('k' + i % 13);
+  focus(content_.window);
+  clickAt(0.3, fieldY[1]);
+  ASSERT_TRUE(ZelTest_runCommand("xdotool type --delay 10 -- '" + typed + "'"));
+  std::this_thread::sleep_for(5s);
+
+  // The smallest window an X client can make, the largest the window manager (here: none, so
+  // the X server) gives, and back.
+  const std::optional<std::pair<int, int>> original = windowSize(content_.window);
+  ASSERT_TRUE(original);
+  const std::pair<int, int> sizes[] = {{1, 1}, {8000, 8000}};
+  for (const auto &[width, height] : sizes) {
+    ASSERT_TRUE(ZelTest_runCommand("xdotool windowsize " + content_.window + " " + std::to_string(width) + " " +
+                                   std::to_string(height)));
+    std::this_thread::sleep_for(3s);
+    const std::optional<std::pair<int, int>> reached = windowSize(content_.window);
+    ASSERT_TRUE(reached) << "the window is gone at " << width << "x" << height << "\n" << program_->log();
+    if (width > original->first) {
+      EXPECT_GT(reached->first, original->first) << "the window didn't grow";
+      EXPECT_GT(reached->second, original->second) << "the window didn't grow";
+      std::cerr << "the largest size reached: " << reached->first << "x" << reached->second << "\n";
+    } else {
+      EXPECT_LT(reached->first, original->first) << "the window didn't shrink";
+    }
+  }
+  ASSERT_TRUE(ZelTest_runCommand("xdotool windowsize " + content_.window + " " + std::to_string(original->first) + " " +
+                                 std::to_string(original->second)));
+  std::this_thread::sleep_for(2s);
+  ASSERT_EQ(windowSize(content_.window), original);
+
+  // The editing ends; Save writes both texts whole.
+  focus(content_.window);
+  key("Return");
+  ASSERT_TRUE(save("stress")) << program_->log();
+  const std::optional<std::string> saved = waitForFile("stress.xml");
+  ASSERT_TRUE(saved) << program_->log();
+  EXPECT_EQ(saved->size(), pasted.size() + 1 + typed.size() + 1);
+  EXPECT_TRUE(*saved == pasted + "\n" + typed + "\n") << "the saved text differs";
+
+  // Quit while keys still come in.
+  focus(content_.window);
+  clickAt(0.3, fieldY[2]);
+  std::optional<std::string> typist =
+      ZelTest_runCommand("xdotool type --delay 5 -- '" + typed + "' >/dev/null 2>&1 & echo $!");
+  ASSERT_TRUE(typist);
+  std::this_thread::sleep_for(500ms);
+  ZelTest_runCommand("xdotool key ctrl+q");
+  const int status = program_->waitForExit(20s);
+  kill(std::stoi(*typist), SIGTERM);
+  EXPECT_EQ(status, 0) << program_->log();
+  program_.reset();
 }
 
 // At a scale factor of 2 the window's 1024 x 768 points would be twice the pixels and larger

@@ -22,13 +22,16 @@ inline std::string ZelTest_take(char *text) {
 }
 
 // Turns the main loop, as main does, until the condition holds or the time is up; true when
-// the condition held. The bound only keeps a broken test from hanging.
+// the condition held. The bound only keeps a broken test from hanging. A loop at rest sleeps
+// until something is queued, and the condition may come true on another thread without
+// queueing anything: a no-op block queued a moment ahead ends each turn's wait.
 inline bool ZelTest_turnLoopUntil(const std::function<bool()> &condition, double seconds = 10) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
   while (!condition()) {
     if (Clock::now() > deadline)
       return false;
+    ZelDispatch_afterF(0.005, ZelDispatch_getMainQueue(), nullptr, [](void *) {});
     ZelEventLoop_processEvent(0);
   }
   return true;

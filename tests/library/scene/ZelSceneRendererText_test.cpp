@@ -21,8 +21,8 @@ struct Alpha {
   int at(unsigned int x, unsigned int y) const { return bgra[4 * ((height - 1 - y) * width + x) + 3]; }
 };
 
-Alpha renderText(ZelSceneObject text, unsigned int width, unsigned int height) {
-  ZelSceneRenderer renderer = ZelSceneRenderer_make(1);
+Alpha renderText(ZelSceneObject text, unsigned int width, unsigned int height, float backingScaleFactor = 1) {
+  ZelSceneRenderer renderer = ZelSceneRenderer_make(backingScaleFactor);
   ZelRetain(renderer);
   ZelSceneRenderer_regenerateProjectionMatrix(renderer, width, height);
   ZelSceneRenderer_setRootSceneObject(renderer, text);
@@ -96,6 +96,30 @@ TEST_F(SceneRendererText, aTextObjectsInkLiesInsideItsAnchorBox) {
     EXPECT_LE(ink.right, boxLeft + size.size.x + 2);
     EXPECT_GE(ink.top, boxTop - 2);
     EXPECT_LE(ink.bottom, boxTop + size.size.y + 2);
+  }
+}
+
+// A fractional backing scale draws the text that much larger and keeps it at its anchor: the
+// anchor box is laid out at the same scale as the image.
+TEST_F(SceneRendererText, aFractionalBackingScaleKeepsTheTextAtItsAnchor) {
+  ZelText text = ZelText_make("Hello");
+  ZelRetainGuard holdText(text);
+  const ZelRectangle size = ZelImage_getTextRectangle(text, font(24), 1, 1, 0, INFINITY);
+  for (float scale : {1.5f, 1.25f, 0.5f}) {
+    SCOPED_TRACE(scale);
+    // Anchored at its left-top corner, at the frame's centre.
+    ZelSceneObject object = ZelSceneText_make(text, font(24), false, INFINITY, 0);
+    ZelRetainGuard hold(object);
+    const auto width = static_cast<unsigned int>(256 * scale), height = static_cast<unsigned int>(128 * scale);
+    const Box ink = inkOf(renderText(object, width, height, scale));
+    ASSERT_GE(ink.right, ink.left) << "no ink";
+    const double boxLeft = width / 2.0, boxTop = height / 2.0;
+    EXPECT_GE(ink.left, boxLeft - 2);
+    EXPECT_LE(ink.right, boxLeft + size.size.x * scale + 2);
+    EXPECT_GT(ink.right, boxLeft + size.size.x * scale * 0.9)
+        << "ink right " << ink.right - boxLeft << " of " << size.size.x * scale;
+    EXPECT_GE(ink.top, boxTop - 2);
+    EXPECT_LE(ink.bottom, boxTop + size.size.y * scale + 2);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -125,11 +126,21 @@ TEST_F(DisplayRefresh, ATriggerCanDisableItsOwnRecord) {
   ZelRelease(refresh);
 }
 
-TEST_F(DisplayRefresh, WithoutTriggersItRunsAndCallsNothing) {
+// The threads of this process, from the kernel's list.
+size_t threadCount() {
+  size_t count = 0;
+  for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator("/proc/self/task"))
+    ++count;
+  return count;
+}
+
+TEST_F(DisplayRefresh, WithoutTriggersItRunsAndCallsNothingWithoutATimerThread) {
   ZelDisplayRefresh refresh = ZelDisplayRefresh_make(nullptr);
   ZelRetain(refresh);
+  const size_t before = threadCount();
   ZelDisplayRefresh_enableTriggers(refresh, nullptr, nullptr);
   EXPECT_TRUE(ZelDisplayRefresh_isRunning(refresh));
+  EXPECT_EQ(threadCount(), before);
   std::this_thread::sleep_for(20ms);
   ZelDisplayRefresh_disableTriggers(refresh);
   EXPECT_FALSE(ZelDisplayRefresh_isRunning(refresh));

@@ -32,7 +32,7 @@ TEST(EventLoop, AWakeEndsAWaitingTurn) {
   auto start = Clock::now();
   ZelEventLoop_processEvent(0);
   waker.join();
-  // Without the wake the turn would have waited for its bound (half a second).
+  // Without the wake the turn would wait until something is queued.
   EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 0.45);
 }
 
