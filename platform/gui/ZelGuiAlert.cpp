@@ -1,9 +1,11 @@
 #include "ZelGuiAlert.h"
 
+#include "ZelGuiDialogFocus.h"
 #include "ZelGuiWindow.h"
 
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 void *ZelGuiAlert_show(void *parentWidget, const std::string &title, const std::string &text) {
@@ -22,6 +24,8 @@ void *ZelGuiAlert_show(void *parentWidget, const std::string &title, const std::
   box->setDefaultButton(ok);
   box->setEscapeButton(ok);
   box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+  QObject::connect(box, &QDialog::finished, box,
+                   [over = QPointer<QWidget>(parent)] { ZelGuiDialogFocus_returnTo(over.data()); });
   box->show();
   return box;
 }

@@ -1,5 +1,6 @@
 #include "ZelGuiFileDialog.h"
 
+#include "ZelGuiDialogFocus.h"
 #include "ZelLog.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 
 struct ZelFileDialog {
   QPointer<QFileDialog> widget;
+  QPointer<QWidget> parent;
   std::function<void()> finished;
   ZelFileDialogResult result;
   bool done = false;
@@ -44,6 +46,7 @@ void finish(ZelFileDialog *dialog, int code) {
     if (dialog->result.urls.empty())
       dialog->result.accepted = false;
   }
+  ZelGuiDialogFocus_returnTo(dialog->parent.data());
   if (dialog->finished)
     dialog->finished();
 }
@@ -56,6 +59,7 @@ ZelFileDialog *ZelFileDialog_show(const ZelFileDialogOptions &options, void *par
   dialog->finished = std::move(finished);
   auto *widget = new QFileDialog(static_cast<QWidget *>(parentWidget));
   dialog->widget = widget;
+  dialog->parent = static_cast<QWidget *>(parentWidget);
   widget->setOption(QFileDialog::DontUseNativeDialog);
   widget->setWindowTitle(QString::fromStdString(options.message));
   widget->setDirectory(startFolder(options.folder));

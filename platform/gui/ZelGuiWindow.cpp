@@ -1,6 +1,7 @@
 #include "ZelGuiWindow.h"
 
 #include "ZelGuiContentView.h"
+#include "ZelGuiDialogFocus.h"
 #include "ZelGuiMenu.h"
 #include "ZelGuiWindowX11.h"
 
@@ -722,7 +723,9 @@ bool ZelGuiWindow::askSavePath(const std::string &title, const std::string &name
   dialog.setDirectory(QString::fromStdString(movieFolder()));
   dialog.selectFile(QString::fromStdString(proposedName));
   dialog.setWindowModality(Qt::WindowModal);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+  const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  ZelGuiDialogFocus_returnTo(m_private->m_window);
+  if (!accepted)
     return false;
   if (path)
     *path = dialog.selectedFiles().first().toStdString();
@@ -731,4 +734,5 @@ bool ZelGuiWindow::askSavePath(const std::string &title, const std::string &name
 
 void ZelGuiWindow::showAlert(const std::string &message) {
   QMessageBox::critical(m_private->m_window, QString(), QString::fromStdString(message));
+  ZelGuiDialogFocus_returnTo(m_private->m_window);
 }

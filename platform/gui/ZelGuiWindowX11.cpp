@@ -65,7 +65,7 @@ uint32_t atom(const char *name) {
   return reply ? reply->atom : 0;
 }
 
-bool hasFullScreenWindowManager() {
+bool hasWindowManager() {
   xcb_connection_t *c = connection();
   if (!c)
     return false;
@@ -75,13 +75,27 @@ bool hasFullScreenWindowManager() {
     return false;
   // The check window must exist and point at itself, or the window manager has gone.
   std::vector<uint32_t> self = readCardinals(c, check[0], atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1);
-  if (self.empty() || self[0] != check[0])
+  return !self.empty() && self[0] == check[0];
+}
+
+bool hasFullScreenWindowManager() {
+  xcb_connection_t *c = connection();
+  if (!c || !hasWindowManager())
     return false;
+  xcb_window_t root = rootWindow(c);
   uint32_t fullScreen = atom("_NET_WM_STATE_FULLSCREEN");
   for (uint32_t supported : readCardinals(c, root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 4096))
     if (supported == fullScreen)
       return true;
   return false;
+}
+
+void giveInputFocus(uint32_t window) {
+  xcb_connection_t *c = connection();
+  if (!c || !window)
+    return;
+  xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+  xcb_flush(c);
 }
 
 bool windowStateIsFullScreen(uint32_t window) {

@@ -1,4 +1,4 @@
-// X11 helpers of the graphics window: the EWMH window-manager check, the window's
+// X11 helpers of the graphics window: the EWMH window-manager check, the input focus, the window's
 // _NET_WM_STATE, and the aspect-ratio fields of ICCCM WM_NORMAL_HINTS, through Qt's own xcb
 // connection. Without X (another Qt platform) every query answers false and writes do nothing.
 #pragma once
@@ -11,6 +11,13 @@ namespace ZelGuiX11 {
 
 // Qt's xcb connection, null when Qt does not run on xcb.
 xcb_connection_t *connection();
+
+// Whether a window manager runs: _NET_SUPPORTING_WM_CHECK on the root names a live window that
+// names itself (the root's property outlives the window manager that set it).
+bool hasWindowManager();
+
+// Gives the window the X input focus (reverting to its parent), as a window manager would.
+void giveInputFocus(uint32_t window);
 
 // Whether a window manager that supports _NET_WM_STATE_FULLSCREEN runs (_NET_SUPPORTING_WM_CHECK
 // names a live window and _NET_SUPPORTED lists the state).

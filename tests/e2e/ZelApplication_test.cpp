@@ -482,6 +482,32 @@ TEST_F(Application, TheMenuBarAndTheContentStayWhileADialogIsUpAndAfterIt) {
   EXPECT_EQ(menuBarPixels(), before) << "the menu bar changed after the dialog was cancelled";
 }
 
+// Without a window manager nobody gives the keyboard focus back when a dialog or message over
+// the window closes: the program does, so the keys a person presses next, without a click,
+// reach the window (here the recording's chord, whose second press asks where to save the
+// movie).
+TEST_F(Application, TheKeysReachTheWindowAgainAfterADialogOrAMessageClosed) {
+  auto recordOneSecond = [&](const std::string &name) {
+    key("ctrl+alt+e");
+    std::this_thread::sleep_for(1s);
+    key("ctrl+alt+e");
+    const fs::path movie = desktop_ / name;
+    ASSERT_TRUE(answerDialog("Save Movie", movie.string())) << "the keys didn't reach the window";
+    EXPECT_TRUE(waitFor([&] { return fs::exists(movie) && fs::file_size(movie) > 0; })) << program_->log();
+  };
+  // The Save dialog, cancelled with Escape.
+  clickAt(0.2, -0.2);
+  ASSERT_TRUE(answerDialog("Save", std::nullopt));
+  std::this_thread::sleep_for(500ms);
+  recordOneSecond("after-dialog.mov");
+  // The message that a save wrote nothing, dismissed with Return.
+  writeFile(desktop_ / "Untitled.xml", "OLD");
+  ASSERT_TRUE(save());
+  ASSERT_TRUE(dismissNotSavedMessage()) << program_->log();
+  std::this_thread::sleep_for(500ms);
+  recordOneSecond("after-message.mov");
+}
+
 // The Linux desktop's caret and deletion chords edit by word and go to the text's ends, as
 // the bytes saved afterwards show: three cases a save, one in each field.
 TEST_F(Application, CtrlChordsMoveAndDeleteByWordAndGoToTheTextsEnds) {

@@ -6,6 +6,7 @@
 #include "ZelHeap.h"
 #include "ZelMouse.h"
 #include "ZelTestSupport.h"
+#include "ZelTestWindowManager.h"
 
 #include <gtest/gtest.h>
 
@@ -34,39 +35,6 @@ bool xdotool(const std::string &arguments) {
   return std::system(("xdotool " + arguments).c_str()) == 0;
 }
 
-// openbox on the test's display, for as long as the value lives.
-class WindowManager {
-public:
-  WindowManager() {
-    m_pid = fork();
-    if (m_pid == 0) {
-      int null = open("/dev/null", O_WRONLY);
-      dup2(null, STDOUT_FILENO);
-      dup2(null, STDERR_FILENO);
-      execlp("openbox", "openbox", "--sm-disable", static_cast<char *>(nullptr));
-      _exit(127);
-    }
-    // Ready once it has published its check window.
-    for (int i = 0; i < 100; ++i) {
-      auto out = ZelTest_runCommand("xprop -root _NET_SUPPORTING_WM_CHECK");
-      if (out && out->find("window id") != std::string::npos)
-        break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  }
-  ~WindowManager() {
-    if (m_pid > 0) {
-      kill(m_pid, SIGTERM);
-      waitpid(m_pid, nullptr, 0);
-    }
-  }
-  WindowManager(const WindowManager &) = delete;
-  WindowManager &operator=(const WindowManager &) = delete;
-
-private:
-  pid_t m_pid = -1;
-};
-
 class X11Resizing : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -94,7 +62,7 @@ protected:
 };
 
 TEST_F(X11Resizing, TheWindowManagersResizeCursorOverTheFrameCountsAsResizing) {
-  WindowManager openbox;
+  ZelTestWindowManager openbox;
   window = std::make_unique<ZelGraphicsWindow>(nullptr, nullptr, nullptr, nullptr, nullptr);
   window->gui().setContentSize(400, 300);
   window->gui().show();

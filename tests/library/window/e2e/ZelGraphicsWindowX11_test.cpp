@@ -4,6 +4,7 @@
 #include "ZelApp.h"
 #include "ZelGraphicsWindow.h"
 #include "ZelTestSupport.h"
+#include "ZelTestWindowManager.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <xcb/xcb.h>
 
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -49,33 +51,6 @@ void settle(double seconds = 0.5) {
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   ZelTest_turnLoopUntil([&] { return std::chrono::steady_clock::now() > end; }, seconds + 1);
 }
-
-// openbox on the test's display, for as long as the value lives.
-class WindowManager {
-public:
-  WindowManager() {
-    m_pid = fork();
-    if (m_pid == 0) {
-      int null = open("/dev/null", O_WRONLY);
-      dup2(null, STDOUT_FILENO);
-      dup2(null, STDERR_FILENO);
-      execlp("openbox", "openbox", "--sm-disable", static_cast<char *>(nullptr));
-      _exit(127);
-    }
-    // Ready once it has published its check window.
-    for (int i = 0; i < 100 && run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") == std::string::npos; ++i)
-      std::this_thread::sleep_for(50ms);
-  }
-  ~WindowManager() {
-    if (m_pid > 0) {
-      kill(m_pid, SIGTERM);
-      waitpid(m_pid, nullptr, 0);
-    }
-  }
-
-private:
-  pid_t m_pid = -1;
-};
 
 class X11Window : public ::testing::Test {
 protected:
@@ -140,7 +115,7 @@ void sendDeleteWindow(uint32_t window) {
 }
 
 TEST_F(X11Window, UnderAWindowManagerItHasItsSizeTitleAndNoCloseFunction) {
-  WindowManager openbox;
+  ZelTestWindowManager openbox;
   open();
   auto [width, height] = xwininfoSize(id());
   EXPECT_EQ(width, 1024);
@@ -157,7 +132,7 @@ TEST_F(X11Window, UnderAWindowManagerItHasItsSizeTitleAndNoCloseFunction) {
 
 // Leaves the window on screen for a while when BRISQUEL_E2E_LOOK is set, to look at it.
 TEST_F(X11Window, ShowsItsMenuBarAboveABlackContent) {
-  WindowManager openbox;
+  ZelTestWindowManager openbox;
   open();
   window->becomeMainWindow();
   settle();
@@ -170,12 +145,7 @@ TEST_F(X11Window, ShowsItsMenuBarAboveABlackContent) {
 }
 
 TEST_F(X11Window, ACloseRequestLeavesTheWindowOpen) {
-#if defined(__SANITIZE_ADDRESS__)
-  // Under the address sanitizer openbox doesn't show the window as viewable again within the
-  // bound (the default build passes); left to find out why.
-  GTEST_SKIP() << "not run in the address-sanitizer build";
-#endif
-  WindowManager openbox;
+  ZelTestWindowManager openbox;
   open();
   sendDeleteWindow(window->gui().nativeWindowId());
   settle();
@@ -186,7 +156,7 @@ TEST_F(X11Window, ACloseRequestLeavesTheWindowOpen) {
 }
 
 TEST_F(X11Window, WindowManagerFullScreenAndBack) {
-  WindowManager openbox;
+  ZelTestWindowManager openbox;
   open();
   ASSERT_TRUE(window->gui().hasWindowManagerFullScreen());
   window->setFullScreen(true, nullptr);
@@ -211,7 +181,7 @@ TEST_F(X11Window, WindowManagerFullScreenAndBack) {
 }
 
 TEST_F(X11Window, TwoQuickTransitionsRunOneAfterTheOther) {
-  WindowManager openbox;
+  ZelTestWindowManager openbox;
   open();
   window->setFullScreen(true, nullptr);
   window->setFullScreen(false, nullptr);
@@ -223,7 +193,7 @@ TEST_F(X11Window, TwoQuickTransitionsRunOneAfterTheOther) {
 }
 
 TEST_F(X11Window, AspectLockLivesInTheSizeHints) {
-  WindowManager openbox;
+  ZelTestWindowManager openbox;
   open();
   window->setAspectRatio(800, 400);
   settle();
