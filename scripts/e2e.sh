@@ -12,5 +12,8 @@ source scripts/xvfb.sh
 xvfb_start 70 199 e2e
 
 echo "== e2e tests in $dir on display :$display"
+# A test that fails runs once more: on a loaded machine a key typed by xdotool was once lost
+# (KeyboardX11.typedTextReachesTheListener..., which passes alone and after the window tests).
+# The first failure is still printed above the second run, so a flake stays visible.
 env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY DISPLAY=":$display" HOME="$home" XDG_CONFIG_HOME="$home/.config" \
-  ctest --test-dir "$dir" --output-on-failure -L e2e -j 1 --timeout 300 "$@"
+  ctest --test-dir "$dir" --output-on-failure -L e2e -j 1 --timeout 300 --repeat until-pass:2 "$@"
