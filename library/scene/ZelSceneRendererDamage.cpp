@@ -76,6 +76,12 @@ bool isUnitQuad(ZelMesh mesh) {
   return true;
 }
 
+// The kinds a layer tree is made of; cameras, lights and the rest change the whole frame.
+bool isLayerKind(ZelSceneObjectSubType type) {
+  return type == ZelSceneObjectSubType_Empty || type == ZelSceneObjectSubType_Group ||
+         type == ZelSceneObjectSubType_Mesh || type == ZelSceneObjectSubType_Text;
+}
+
 // Whether the tree draws only what the layer bounds measure: planar quads and texts, no
 // cameras or lights (which change the whole frame).
 bool hasLayerBounds(ZelSceneObject object, const float parent[16]) {
@@ -85,15 +91,8 @@ bool hasLayerBounds(ZelSceneObject object, const float parent[16]) {
   ZelTransform_getMatrix(ZelSceneObject_getTransform(object), own);
   ZelTransform_multiplyMatrices4x4(own, parent, world);
   const ZelSceneObjectSubType type = ZelSceneObject_getType(object);
-  switch (type) {
-  case ZelSceneObjectSubType_Empty:
-  case ZelSceneObjectSubType_Group:
-  case ZelSceneObjectSubType_Mesh:
-  case ZelSceneObjectSubType_Text:
-    break;
-  default:
+  if (!isLayerKind(type))
     return false;
-  }
   ZelMesh mesh = ZelSceneObject_getMesh(object);
   if (mesh && ZelSceneObject_getShader(object)) {
     if (!isPlanar(world))
@@ -196,15 +195,8 @@ bool drawsTheSame(ZelSceneObject a, ZelSceneObject b) {
   const ZelSceneObjectSubType type = ZelSceneObject_getType(a);
   if (type != ZelSceneObject_getType(b))
     return false;
-  switch (type) {
-  case ZelSceneObjectSubType_Empty:
-  case ZelSceneObjectSubType_Group:
-  case ZelSceneObjectSubType_Mesh:
-  case ZelSceneObjectSubType_Text:
-    break;
-  default:
+  if (!isLayerKind(type))
     return false;
-  }
   float matrixA[16], matrixB[16];
   ZelTransform_getMatrix(ZelSceneObject_getTransform(a), matrixA);
   ZelTransform_getMatrix(ZelSceneObject_getTransform(b), matrixB);

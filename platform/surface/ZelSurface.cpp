@@ -338,18 +338,29 @@ extern "C" int ZelSurface_texImage2D(ZelGlContext, unsigned int target, unsigned
   return result;
 }
 
-extern "C" int ZelSurface_readFromTexture(ZelGlContext, unsigned int target, ZelSurface surface) {
-  if (!surface)
-    return ZelSurface_BadSurface;
-  GLint texture = 0;
-  glGetIntegerv(bindingOf(target), &texture);
-  if (texture == 0)
+namespace {
+
+// The texture bound to target, which must be of the surface's size.
+int checkBoundTexture(unsigned int target, ZelSurface surface, GLint *texture) {
+  glGetIntegerv(bindingOf(target), texture);
+  if (*texture == 0)
     return ZelSurface_GlError;
   GLint width = 0, height = 0;
   glGetTexLevelParameteriv(target, 0, GL_TEXTURE_WIDTH, &width);
   glGetTexLevelParameteriv(target, 0, GL_TEXTURE_HEIGHT, &height);
   if ((uint32_t)width != surface->header->width || (uint32_t)height != surface->header->height)
     return ZelSurface_BadSize;
+  return ZelSurface_NoError;
+}
+
+} // namespace
+
+extern "C" int ZelSurface_readFromTexture(ZelGlContext, unsigned int target, ZelSurface surface) {
+  if (!surface)
+    return ZelSurface_BadSurface;
+  GLint texture = 0;
+  if (const int checked = checkBoundTexture(target, surface, &texture); checked != ZelSurface_NoError)
+    return checked;
   logPendingErrors();
   int result = ZelSurface_NoError;
   {
@@ -372,15 +383,10 @@ extern "C" int ZelSurface_readRegionFromTexture(ZelGlContext, unsigned int targe
   if (!surface)
     return ZelSurface_BadSurface;
   GLint texture = 0;
-  glGetIntegerv(bindingOf(target), &texture);
-  if (texture == 0)
-    return ZelSurface_GlError;
-  GLint textureWidth = 0, textureHeight = 0;
-  glGetTexLevelParameteriv(target, 0, GL_TEXTURE_WIDTH, &textureWidth);
-  glGetTexLevelParameteriv(target, 0, GL_TEXTURE_HEIGHT, &textureHeight);
+  if (const int checked = checkBoundTexture(target, surface, &texture); checked != ZelSurface_NoError)
+    return checked;
   const uint32_t surfaceWidth = surface->header->width, surfaceHeight = surface->header->height;
-  if ((uint32_t)textureWidth != surfaceWidth || (uint32_t)textureHeight != surfaceHeight || x > surfaceWidth ||
-      y > surfaceHeight || width > surfaceWidth - x || height > surfaceHeight - y)
+  if (x > surfaceWidth || y > surfaceHeight || width > surfaceWidth - x || height > surfaceHeight - y)
     return ZelSurface_BadSize;
   if (width == 0 || height == 0)
     return ZelSurface_NoError;
