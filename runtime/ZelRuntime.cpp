@@ -225,6 +225,12 @@ extern "C" void zelInit(int argc, char **argv) {
     exit(0);
   }
 
+  // The GL driver takes tens of milliseconds to load and make its context: it does so on a
+  // worker while the runtime and the application start, so the window's first frame waits less
+  // for it. Looked up by name: a program without the GL context library goes without.
+  if (auto prepareGl = reinterpret_cast<void (*)(void)>(dlsym(RTLD_DEFAULT, "ZelGlContext_prepare")))
+    prepareGl();
+
   // A position-independent executable can't be opened by its path; the null name gives the
   // program's own image, the same handle.
   void *handle = havePath ? dlopen(nullptr, RTLD_LAZY) : nullptr;

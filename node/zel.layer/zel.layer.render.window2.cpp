@@ -152,7 +152,19 @@ ZelList_ZelInteraction getModifiedInteractions(Instance *instance, ZelList_ZelWi
 
 extern "C" void zel_layer_render_window_init(void *userData, float backingScaleFactor) {
   auto *instance = static_cast<Instance *>(userData);
-  instance->sceneRenderer.reset(ZelSceneRenderer_make(backingScaleFactor));
+  // Made on the render queue, where every use of the renderer runs, each queued after this: the
+  // window (called here on the main thread while it is being built) doesn't wait for the GL
+  // driver to load and make its context, and the composition goes on starting meanwhile.
+  struct Make {
+    ZelHeld<Instance *> instance;
+    float backingScaleFactor;
+  };
+  ZelDispatch_asyncF(instance->renderQueue, new Make{ZelHeld<Instance *>(instance), backingScaleFactor},
+                     [](void *context) {
+                       std::unique_ptr<Make> make(static_cast<Make *>(context));
+                       Instance *instance = make->instance;
+                       instance->sceneRenderer.reset(ZelSceneRenderer_make(make->backingScaleFactor));
+                     });
 }
 
 extern "C" void zel_layer_render_window_updateBacking(void *userData, float backingScaleFactor) {
@@ -272,6 +284,9 @@ extern "C" void zel_layer_render_window2__nodeInstanceTriggerStop(void **instanc
 
 extern "C" void zel_layer_render_window2__nodeInstanceFini(void **instanceSlot) {
   auto *instance = static_cast<Instance *>(*instanceSlot);
+  // The renderer is made on the render queue: let that pass (also when no trigger started),
+  // so the window's closing below lets go of a renderer that is there.
+  ZelDispatch_syncF(instance->renderQueue, nullptr, [](void *) {});
   instance->moves.reset();
   instance->presses.reset();
   instance->releases.reset();

@@ -63,6 +63,15 @@ void pumpQtEvents(bool wait) {
   QCoreApplication::processEvents(wait ? QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
 }
 
+// Ends the process at once with a failure status, without the static destructors: other threads
+// are still starting (the GL driver loads on a worker meanwhile, and its libraries can't be torn
+// down under it), and nothing is open yet that needs closing.
+[[noreturn]] void leaveWithFailure() {
+  fflush(stdout);
+  fflush(stderr);
+  _exit(1);
+}
+
 // Qt aborts the process when its X11 platform can't reach the display; say what is wrong
 // and leave with a failure status instead.
 void exitUnlessDisplayReachable() {
@@ -75,7 +84,7 @@ void exitUnlessDisplayReachable() {
       return;
     fprintf(stderr, "brisquel: no display: DISPLAY is not set. Run it on a desktop, or under an X server "
                     "such as Xvfb (xvfb-run build/bin/brisquel).\n");
-    exit(1);
+    leaveWithFailure();
   }
   xcb_connection_t *connection = xcb_connect(display, nullptr);
   const int error = xcb_connection_has_error(connection);
@@ -85,7 +94,7 @@ void exitUnlessDisplayReachable() {
             "brisquel: can't open the display \"%s\": is an X server running there, and may this user "
             "connect to it?\n",
             display);
-    exit(1);
+    leaveWithFailure();
   }
 }
 

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <utility>
 
+#include "ZelDispatch.h"
 #include "ZelLog.h"
 
 struct ZelGlContext_struct {
@@ -46,6 +47,12 @@ public:
     } current{m_handle.display};
     DepthScope depth;
     block(&m_handle, userData);
+  }
+
+  // Makes the context if nobody has yet; it stays current nowhere.
+  void prepare() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ensureCreated();
   }
 
   static bool isPerforming() { return t_depth > 0; }
@@ -129,6 +136,13 @@ extern "C" void ZelGlContext_perform(ZelGlContextBlock block, void *userData) {
     return;
   }
   SharedContext::instance().perform(block, userData);
+}
+
+extern "C" void ZelGlContext_prepare(void) {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    ZelDispatch_asyncF(ZelDispatch_getGlobalQueue(0), nullptr, [](void *) { SharedContext::instance().prepare(); });
+  });
 }
 
 extern "C" bool ZelGlContext_isPerforming(void) {

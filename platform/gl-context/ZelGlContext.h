@@ -26,6 +26,12 @@ typedef void (*ZelGlContextBlock)(ZelGlContext context, void *userData);
 // When no context can be made (no EGL driver) this logs once and does not run the block.
 void ZelGlContext_perform(ZelGlContextBlock block, void *userData);
 
+// Starts making the shared context on a worker and returns at once, so that the driver loads
+// while the caller goes on (the process's start does this before the application's window
+// exists). The first perform then finds the context made, or waits until it is. Only the
+// first call does anything.
+void ZelGlContext_prepare(void);
+
 // Whether the calling thread is inside a perform block.
 bool ZelGlContext_isPerforming(void);
 
