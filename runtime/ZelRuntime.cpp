@@ -15,6 +15,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <getopt.h>
+#include <initializer_list>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -225,11 +226,13 @@ extern "C" void zelInit(int argc, char **argv) {
     exit(0);
   }
 
-  // The GL driver takes tens of milliseconds to load and make its context: it does so on a
-  // worker while the runtime and the application start, so the window's first frame waits less
-  // for it. Looked up by name: a program without the GL context library goes without.
-  if (auto prepareGl = reinterpret_cast<void (*)(void)>(dlsym(RTLD_DEFAULT, "ZelGlContext_prepare")))
-    prepareGl();
+  // The GL driver takes tens of milliseconds to load and make its context, and fontconfig to
+  // read its configuration: each does so on a worker while the runtime and the application
+  // start, so the window's first frame waits less for them. Looked up by name: a program
+  // without them goes without.
+  for (const char *prepare : {"ZelGlContext_prepare", "ZelTextFontResolver_prepare"})
+    if (auto start = reinterpret_cast<void (*)(void)>(dlsym(RTLD_DEFAULT, prepare)))
+      start();
 
   // A position-independent executable can't be opened by its path; the null name gives the
   // program's own image, the same handle.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "ZelDispatch.h"
 #include "ZelLog.h"
 
 namespace {
@@ -101,4 +102,9 @@ ZelTextResolvedFont ZelTextFontResolver_resolve(const char *fontName) {
   }
   fonts.emplace(key, font);
   return font;
+}
+
+extern "C" void ZelTextFontResolver_prepare(void) {
+  static std::once_flag once;
+  std::call_once(once, [] { ZelDispatch_asyncF(ZelDispatch_getGlobalQueue(0), nullptr, [](void *) { FcInit(); }); });
 }

@@ -25,3 +25,8 @@ ZelTextResolvedFont ZelTextFontResolver_resolve(const char *fontName);
 // The PostScript name a name is looked up by after the substitution table ("Avenir-Medium"
 // gives "Lato-Medium"; null or empty gives "DejaVuSans"; other names are unchanged).
 std::string ZelTextFontResolver_substitute(const char *fontName);
+
+// Starts reading fontconfig's configuration and font caches on a worker and returns at once, so
+// that the first font lookup (ours or Qt's, on any thread) finds them read. The process's start
+// calls it by name; only the first call does anything.
+extern "C" __attribute__((visibility("default"))) void ZelTextFontResolver_prepare(void);

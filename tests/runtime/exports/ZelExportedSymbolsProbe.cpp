@@ -45,8 +45,8 @@ const char *const executableSymbols[] = {"zelSetup",
                                          "zelGetWorkingDirectory",
                                          "zelGetRunnerPid",
                                          "zelIsCurrentCompositionStopped"};
-const char *const loadedSymbols[] = {"ZelApp_init", "ZelGlContext_prepare", "ZelGetFrameworkPath",
-                                     "ZelGetRunnerFrameworkPath"};
+const char *const loadedSymbols[] = {"ZelApp_init", "ZelGlContext_prepare", "ZelTextFontResolver_prepare",
+                                     "ZelGetFrameworkPath", "ZelGetRunnerFrameworkPath"};
 const char *const compositionDetails = "BrisquelzugRla__moduleDetails";
 
 // The node classes that the composition's module details list as its dependencies, each as
