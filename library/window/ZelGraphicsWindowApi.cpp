@@ -1,4 +1,5 @@
-// What window references ask of graphics windows; every query runs on the main thread.
+// What window references ask of graphics windows; every query runs on the main thread, but
+// the content size, which reads only the window's cached rectangle and scale.
 #include "ZelGraphicsWindow.h"
 
 #include "ZelScreenCommon.h"
@@ -19,7 +20,7 @@ char *copyTitle(ZelWindowReference window) {
 void getContentSize(ZelWindowReference window, int64_t *width, int64_t *height, float *backingScaleFactor) {
   ZelGraphicsWindow *w = asWindow(window);
   ZelGuiRect content = w->contentRectCached();
-  float scale = float(w->gui().devicePixelRatio());
+  float scale = w->backingScaleFactorCached();
   if (width)
     *width = int64_t(content.width * scale);
   if (height)
