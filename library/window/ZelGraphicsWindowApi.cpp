@@ -1,5 +1,4 @@
-// What window references ask of graphics windows; every query runs on the main thread, but
-// the content size, which reads only the window's cached rectangle and scale.
+// What window references ask of graphics windows; every query runs on the main thread.
 #include "ZelGraphicsWindow.h"
 
 #include "ZelScreenCommon.h"
@@ -20,7 +19,7 @@ char *copyTitle(ZelWindowReference window) {
 void getContentSize(ZelWindowReference window, int64_t *width, int64_t *height, float *backingScaleFactor) {
   ZelGraphicsWindow *w = asWindow(window);
   ZelGuiRect content = w->contentRectCached();
-  float scale = w->backingScaleFactorCached();
+  float scale = float(w->gui().devicePixelRatio());
   if (width)
     *width = int64_t(content.width * scale);
   if (height)

@@ -52,17 +52,6 @@ public:
     return found != m_kinds.end() && found->second == kind && ZelHeap_retainUnlessZero(handle) > 0;
   }
 
-  // Runs visit while the handle is live for the kind, under this lock: a deallocator that
-  // removes the handle first waits until it has run.
-  bool visitIfLive(const void *handle, ZelHandleKind kind, void (*visit)(const void *, void *), void *context) {
-    std::lock_guard lock(m_mutex);
-    auto found = m_kinds.find(handle);
-    if (found == m_kinds.end() || found->second != kind)
-      return false;
-    visit(handle, context);
-    return true;
-  }
-
 private:
   std::mutex m_mutex;
   std::unordered_map<const void *, ZelHandleKind> m_kinds;
@@ -84,11 +73,6 @@ void ZelHandleRegistry_remove(const void *handle) {
 
 bool ZelHandleRegistry_contains(const void *handle, ZelHandleKind kind) {
   return handle && HandleRegistry::shared().contains(handle, kind);
-}
-
-bool ZelHandleRegistry_visitIfLive(const void *handle, ZelHandleKind kind,
-                                   void (*visit)(const void *handle, void *context), void *context) {
-  return handle && visit && HandleRegistry::shared().visitIfLive(handle, kind, visit, context);
 }
 
 size_t ZelHandleRegistry_count(ZelHandleKind kind) {

@@ -37,12 +37,6 @@ void ZelHandleRegistry_remove(const void *handle);
 // Whether the address is a live handle of the kind.
 bool ZelHandleRegistry_contains(const void *handle, ZelHandleKind kind);
 
-// Calls visit(handle, context) while the address is a live handle of the kind, with the
-// registry held: a value that removes itself before it is freed can't go meanwhile. visit
-// must be short and must not use the registry. Returns whether it ran.
-bool ZelHandleRegistry_visitIfLive(const void *handle, ZelHandleKind kind,
-                                   void (*visit)(const void *handle, void *context), void *context);
-
 // How many live handles of the kind there are.
 size_t ZelHandleRegistry_count(ZelHandleKind kind);
 

@@ -128,23 +128,8 @@ extern "C" void ZelWindowReference_getContentSize(const ZelWindowReference windo
   int64_t h = 0;
   float scale = 0;
   ZelWindowApi api = apiSlot().get();
-  // The window keeps its content rectangle and scale cached for any thread (it updates them on
-  // the main thread whenever it is resized): read here, while it is live, with no trip to the
-  // main thread, which every layer update of every node would otherwise wait for.
-  if (window && api.getContentSize) {
-    struct Query {
-      ZelWindowApi *api;
-      int64_t *w, *h;
-      float *scale;
-    } query{&api, &w, &h, &scale};
-    ZelHandleRegistry_visitIfLive(
-        window, ZelHandleKind_Window,
-        [](const void *live, void *context) {
-          auto *q = static_cast<Query *>(context);
-          q->api->getContentSize(const_cast<void *>(live), q->w, q->h, q->scale);
-        },
-        &query);
-  }
+  if (window && api.getContentSize)
+    queryOnMainThread(window, [&] { api.getContentSize(window, &w, &h, &scale); });
   if (width)
     *width = w;
   if (height)

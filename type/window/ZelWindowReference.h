@@ -45,8 +45,7 @@ typedef struct ZelWindowApi {
   // The window's title as a new malloc'ed UTF-8 text the caller frees.
   char *(*copyTitle)(ZelWindowReference window);
   // The content area's size in backing pixels (its cached size in points times the backing
-  // scale factor, truncated) and the backing scale factor. Called on any thread, while the
-  // window is live (under the handle registry's lock): it reads only cached state.
+  // scale factor, truncated) and the backing scale factor.
   void (*getContentSize)(ZelWindowReference window, int64_t *width, int64_t *height, float *backingScaleFactor);
   // The top-left corner of the content area in points, in global display coordinates: origin
   // at the top-left of the primary screen, y down.
@@ -113,8 +112,8 @@ void ZelWindowReference_release(const ZelWindowReference window);
 
 // --- Queries (null answers 0, false, or the origin) ---
 
-// The content area's size in backing pixels and the backing scale factor, from the window's
-// cached rectangle and scale, on the caller's thread; any out pointer may be null.
+// The content area's size in backing pixels and the backing scale factor, read on the main
+// thread; any out pointer may be null.
 void ZelWindowReference_getContentSize(const ZelWindowReference window, int64_t *width, int64_t *height,
                                        float *backingScaleFactor);
 

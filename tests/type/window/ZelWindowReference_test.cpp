@@ -1,6 +1,6 @@
 // Window references: JSON naming a live window resolves to it, any other number gives null;
-// queries go through the installed window API on the main thread (the content size, from the
-// window's cache, on the caller's), and a missing or ended window answers zeros.
+// queries go through the installed window API on the main thread, and a missing or ended
+// window answers zeros.
 #include "ZelHeap.h"
 #include "ZelWindowReference.h"
 
@@ -8,10 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <future>
 #include <string>
 
 namespace {
@@ -132,26 +130,6 @@ TEST_F(WindowReference, queriesAnswerThroughTheWindowApi) {
   EXPECT_EQ(dragAdds, 1);
   ZelWindowReference_removeDragCallbacks(window, nullptr, nullptr, nullptr, nullptr);
   EXPECT_EQ(dragAdds, 0);
-}
-
-// A layer update on a worker reads the size while the main thread is busy (here: waiting for
-// that very worker) and gets it without waiting for the main thread; once the window has
-// ended, the same read answers zeros.
-TEST_F(WindowReference, contentSizeIsReadOnTheCallersThreadWhileTheWindowIsLive) {
-  auto size = std::async(std::launch::async, [this] {
-    int64_t width = 0, height = 0;
-    float scale = 0;
-    ZelWindowReference_getContentSize(window, &width, &height, &scale);
-    return std::tuple(width, height, scale);
-  });
-  ASSERT_EQ(size.wait_for(std::chrono::seconds(5)), std::future_status::ready);
-  EXPECT_EQ(size.get(), std::tuple(int64_t{2048}, int64_t{1536}, 2.0f));
-  ZelWindowReference_removeLiveWindow(window);
-  int64_t width = 7, height = 7;
-  float scale = 7;
-  ZelWindowReference_getContentSize(window, &width, &height, &scale);
-  EXPECT_EQ(std::tuple(width, height, scale), std::tuple(int64_t{0}, int64_t{0}, 0.0f));
-  ZelWindowReference_addLiveWindow(window);
 }
 
 TEST_F(WindowReference, noWindowAnswersZerosAndAnAspectRatioOfZero) {
