@@ -17,6 +17,7 @@
 
 #include "ZelFont.h"
 #include "ZelLayerGeometry.h"
+#include "ZelLog.h"
 #include "ZelMesh.h"
 #include "ZelSceneRendererInternal.h"
 
@@ -311,6 +312,34 @@ bool isEmpty(const ZelSceneRendererRectangle &rectangle) {
   return rectangle.width <= 0 || rectangle.height <= 0;
 }
 
+// Which of the current root's top-level layers can't reach the damaged rectangle: those whose
+// bounds, widened by the margin (and a pixel more), lie wholly beside it, and all of them when
+// nothing is damaged. A layer whose bounds can't be measured counts as reaching it. Lock held.
+std::vector<bool> layersOutside(ZelSceneRenderer r, const ZelSceneRendererRectangle &damage) {
+  ZelList_ZelSceneObject children = ZelSceneObject_getChildObjects(r->currentRoot);
+  const uint64_t count = ZelListGetCount_ZelSceneObject(children);
+  std::vector<bool> outside(count, true);
+  if (isEmpty(damage))
+    return outside;
+  float rootMatrix[16], viewProjection[16];
+  ZelTransform_getMatrix(ZelSceneObject_getTransform(r->currentRoot), rootMatrix);
+  ZelTransform_multiplyMatrices4x4(r->cameraMatrixInverse, r->projectionMatrix, viewProjection);
+  const double reach = ZelSceneRenderer_damageMargin(r->backingScaleFactor) + 1;
+  ZelSceneObject *child = ZelListGetData_ZelSceneObject(children);
+  for (uint64_t i = 0; i < count; ++i) {
+    PixelBox box;
+    if (!addLayer(r, child[i], rootMatrix, viewProjection, &box)) {
+      outside[i] = false;
+      continue;
+    }
+    if (box.empty())
+      continue; // draws nothing
+    outside[i] = box.right + reach < damage.x || box.left - reach > damage.x + damage.width ||
+                 box.top + reach < damage.y || box.bottom - reach > damage.y + damage.height;
+  }
+  return outside;
+}
+
 // The damage is worth its own path only while it is a small part of the frame.
 constexpr double largestPartialShare = 0.5;
 
@@ -410,7 +439,11 @@ bool ZelSceneRenderer_renderDamage(ZelSceneRenderer r, ZelGlContext context, Zel
   glScissor(damage.x, damage.y, std::max(damage.width, 0), std::max(damage.height, 0));
   if (!isEmpty(damage))
     glClear(GL_COLOR_BUFFER_BIT);
+  // With the debug checks on, every item draws, as in a whole frame, so they all get checked.
+  if (!ZelIsDebugEnabled())
+    r->layersOutsideDamage = layersOutside(r, damage);
   ZelSceneRenderer_draw(r, context);
+  r->layersOutsideDamage.clear();
   glDisable(GL_SCISSOR_TEST);
 
   // The surface's texture gets the damaged part, or all of it when it holds another frame.
