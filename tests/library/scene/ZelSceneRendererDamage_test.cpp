@@ -350,7 +350,8 @@ TEST(PartialFrames, WidgetsThatDrawThemselvesAnewUnchangedDamageNothing) {
 
 // Unchanged layers under and over a field being typed into (a panel behind every widget, a
 // translucent strip across the field) reach its damaged rectangle: they are drawn there again,
-// each in its place in the order, and the frames stay those of whole frames.
+// each in its place in the order, and the frames stay those of whole frames, whatever the
+// text's extent.
 TEST(PartialFrames, UnchangedLayersThatReachTheChangeAreRedrawnInOrder) {
   WindowState state;
   Widgets widgets;
@@ -363,9 +364,12 @@ TEST(PartialFrames, UnchangedLayersThatReachTheChangeAreRedrawnInOrder) {
   ZelSceneRenderer_regenerateProjectionMatrix(partial, state.width, state.height);
   ZelSceneRenderer_regenerateProjectionMatrix(whole, state.width, state.height);
   state.fields[0].active = true;
-  for (const char *text : {"", "a", "ab", "abc", "ab", ""}) {
+  // Short texts, one reaching above and below the line, one wider than the field.
+  const std::string wide(140, 'w');
+  for (const std::string &text : {std::string(), std::string("a"), std::string("ab"), std::string("\u00c4gypq|"), wide,
+                                  std::string("ab"), std::string()}) {
     state.fields[0].text = text;
-    state.fields[0].cursor = state.fields[0].selectStart = state.fields[0].selectEnd = int(strlen(text));
+    state.fields[0].cursor = state.fields[0].selectStart = state.fields[0].selectEnd = int(text.size());
     widgets.renew(); // every widget draws itself anew, as a key makes them do
     ZelLayer root = widgets.root(state);
     ZelSceneRenderer_setRootSceneObject(partial, root);
