@@ -83,6 +83,7 @@ struct PendingItem {
   ZelSceneObject object;
   std::unique_ptr<ZelSceneRendererInternal_object> item;
   float parentMatrix[16];
+  int64_t layer = -1; // the root's child it lies in (-1: the root)
 };
 
 } // namespace
@@ -233,7 +234,7 @@ void ZelSceneRenderer_uploadSceneObjects(ZelSceneRenderer r, ZelGlContext contex
   // Depth-first, pre-order: children go to the front of the work list in their order.
   std::vector<PendingItem> work; // a stack: the back is the front of the list
   {
-    PendingItem first{r->currentRoot, std::make_unique<ZelSceneRendererInternal_object>(), {}};
+    PendingItem first{r->currentRoot, std::make_unique<ZelSceneRendererInternal_object>(), {}, -1};
     identity(first.parentMatrix);
     work.push_back(std::move(first));
   }
@@ -242,7 +243,7 @@ void ZelSceneRenderer_uploadSceneObjects(ZelSceneRenderer r, ZelGlContext contex
     work.pop_back();
     if (!entry.object)
       continue;
-    ZelSceneRenderer_TreeRenderState state{entry.object, std::move(entry.item), {}};
+    ZelSceneRenderer_TreeRenderState state{entry.object, std::move(entry.item), {}, entry.layer};
     float own[16];
     ZelTransform_getMatrix(ZelSceneObject_getTransform(entry.object), own);
     ZelTransform_multiplyMatrices4x4(own, entry.parentMatrix, state.modelviewMatrix);
@@ -251,7 +252,8 @@ void ZelSceneRenderer_uploadSceneObjects(ZelSceneRenderer r, ZelGlContext contex
     const uint64_t count = ZelListGetCount_ZelSceneObject(children);
     ZelSceneObject *child = ZelListGetData_ZelSceneObject(children);
     for (uint64_t i = count; i > 0; --i) {
-      PendingItem next{child[i - 1], std::make_unique<ZelSceneRendererInternal_object>(), {}};
+      const int64_t layer = entry.layer >= 0 ? entry.layer : static_cast<int64_t>(i - 1);
+      PendingItem next{child[i - 1], std::make_unique<ZelSceneRendererInternal_object>(), {}, layer};
       memcpy(next.parentMatrix, state.modelviewMatrix, sizeof next.parentMatrix);
       work.push_back(std::move(next));
     }

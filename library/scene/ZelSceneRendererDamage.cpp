@@ -3,11 +3,12 @@
 //
 // Why the pixels are the same as a whole frame's: a frame is the clear and then every item in
 // order, and each pixel depends only on the fragments that land on it. Two roots that differ
-// only in some top-level layers (compared by pointer, as values don't change once made, or by
-// what they draw, for a layer made anew without a change) give the same pixels wherever
-// neither the old nor the new version of a changed layer reaches. Inside the damaged
-// rectangle the render clears and draws every item, scissored, exactly as a whole frame does;
-// outside it the kept pixels are already the new frame's.
+// only in some layers (compared by pointer, as values don't change once made, or by what they
+// draw, for a layer made anew without a change; within a changed group that draws the same
+// itself, child by child) give the same pixels wherever neither the old nor the new version of
+// a changed layer reaches: there the same objects draw in the same order. Inside the damaged
+// rectangle the render clears and draws, scissored, every item that can reach it, in the order
+// of a whole frame; outside it the kept pixels are already the new frame's.
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 
 #include "ZelFont.h"
 #include "ZelLayerGeometry.h"
+#include "ZelLog.h"
 #include "ZelMesh.h"
 #include "ZelSceneRendererInternal.h"
 
@@ -184,14 +186,9 @@ bool sameShader(ZelShader a, ZelShader b) {
   return true;
 }
 
-// Whether two layers draw the same pixels: the same tree of the same kinds of objects, with
-// equal transforms, meshes, shaders and texts. A field that draws itself anew without a change
-// gives such a layer; it damages nothing. Cameras and lights compare by pointer only.
-bool drawsTheSame(ZelSceneObject a, ZelSceneObject b) {
-  if (a == b)
-    return true;
-  if (!a || !b)
-    return false;
+// Whether two objects draw the same themselves (their children aside): the same kind, with
+// equal transforms, meshes, shaders and texts. Both present and not the same pointer.
+bool drawsTheSameItself(ZelSceneObject a, ZelSceneObject b) {
   const ZelSceneObjectSubType type = ZelSceneObject_getType(a);
   if (type != ZelSceneObject_getType(b))
     return false;
@@ -216,6 +213,17 @@ bool drawsTheSame(ZelSceneObject a, ZelSceneObject b) {
         memcmp(&wrapA, &wrapB, sizeof wrapA) != 0)
       return false;
   }
+  return true;
+}
+
+// Whether two layers draw the same pixels: the same tree of objects that draw the same
+// themselves. A field that draws itself anew without a change gives such a layer; it damages
+// nothing. Cameras and lights compare by pointer only.
+bool drawsTheSame(ZelSceneObject a, ZelSceneObject b) {
+  if (a == b)
+    return true;
+  if (!a || !b || !drawsTheSameItself(a, b))
+    return false;
   ZelList_ZelSceneObject childrenA = ZelSceneObject_getChildObjects(a);
   ZelList_ZelSceneObject childrenB = ZelSceneObject_getChildObjects(b);
   const uint64_t count = ZelListGetCount_ZelSceneObject(childrenA);
@@ -259,8 +267,61 @@ bool addLayer(ZelSceneRenderer r, ZelSceneObject layer, const float rootMatrix[1
   return true;
 }
 
+bool addChildChanges(ZelSceneRenderer r, ZelList_ZelSceneObject before, ZelList_ZelSceneObject after,
+                     const float parent[16], const float viewProjection[16], PixelBox *box);
+
+// Adds what differs between two versions of an object (in the same parent, world matrix
+// given) to the box: when both draw the same themselves, only what differs among their
+// children, else both versions whole. False when something can't be bounded.
+bool addChange(ZelSceneRenderer r, ZelSceneObject before, ZelSceneObject after, const float parent[16],
+               const float viewProjection[16], PixelBox *box) {
+  if (drawsTheSame(before, after))
+    return true;
+  if (before && after && drawsTheSameItself(before, after)) {
+    float own[16], world[16];
+    ZelTransform_getMatrix(ZelSceneObject_getTransform(after), own);
+    ZelTransform_multiplyMatrices4x4(own, parent, world);
+    return addChildChanges(r, ZelSceneObject_getChildObjects(before), ZelSceneObject_getChildObjects(after), world,
+                           viewProjection, box);
+  }
+  return (!before || addLayer(r, before, parent, viewProjection, box)) &&
+         (!after || addLayer(r, after, parent, viewProjection, box));
+}
+
+// Adds what differs between two lists of children to the box. The children both lists begin
+// and end with, drawing the same, match; in between, lists of one length are compared child by
+// child, others damage where each of their children lies. Outside the box every pixel then has
+// the same objects drawn on it in the same order.
+bool addChildChanges(ZelSceneRenderer r, ZelList_ZelSceneObject before, ZelList_ZelSceneObject after,
+                     const float parent[16], const float viewProjection[16], PixelBox *box) {
+  const uint64_t beforeCount = ZelListGetCount_ZelSceneObject(before);
+  const uint64_t afterCount = ZelListGetCount_ZelSceneObject(after);
+  ZelSceneObject *b = ZelListGetData_ZelSceneObject(before);
+  ZelSceneObject *a = ZelListGetData_ZelSceneObject(after);
+  const uint64_t shorter = std::min(beforeCount, afterCount);
+  uint64_t first = 0, last = 0;
+  while (first < shorter && drawsTheSame(b[first], a[first]))
+    ++first;
+  while (last < shorter - first && drawsTheSame(b[beforeCount - 1 - last], a[afterCount - 1 - last]))
+    ++last;
+  const uint64_t beforeEnd = beforeCount - last, afterEnd = afterCount - last;
+  if (beforeEnd - first == afterEnd - first) {
+    for (uint64_t i = first; i < beforeEnd; ++i)
+      if (!addChange(r, b[i], a[i], parent, viewProjection, box))
+        return false;
+    return true;
+  }
+  for (uint64_t i = first; i < beforeEnd; ++i)
+    if (!addLayer(r, b[i], parent, viewProjection, box))
+      return false;
+  for (uint64_t i = first; i < afterEnd; ++i)
+    if (!addLayer(r, a[i], parent, viewProjection, box))
+      return false;
+  return true;
+}
+
 // The damaged rectangle between the drawn root and the pending one, clipped to the viewport;
-// false when the change is not confined to top-level layers that can be bounded. Lock held.
+// false when the change is not confined to layers that can be bounded. Lock held.
 bool findDamage(ZelSceneRenderer r, ZelSceneObject drawn, ZelSceneObject next, ZelSceneRendererRectangle *damage) {
   *damage = ZelSceneRendererRectangle{0, 0, 0, 0};
   if (!drawn || !next || ZelSceneObject_getType(drawn) != ZelSceneObjectSubType_Group ||
@@ -277,22 +338,10 @@ bool findDamage(ZelSceneRenderer r, ZelSceneObject drawn, ZelSceneObject next, Z
   float viewProjection[16];
   ZelTransform_multiplyMatrices4x4(r->cameraMatrixInverse, r->projectionMatrix, viewProjection);
 
-  ZelList_ZelSceneObject drawnChildren = ZelSceneObject_getChildObjects(drawn);
-  ZelList_ZelSceneObject nextChildren = ZelSceneObject_getChildObjects(next);
-  const uint64_t drawnCount = ZelListGetCount_ZelSceneObject(drawnChildren);
-  const uint64_t nextCount = ZelListGetCount_ZelSceneObject(nextChildren);
-  ZelSceneObject *drawnChild = ZelListGetData_ZelSceneObject(drawnChildren);
-  ZelSceneObject *nextChild = ZelListGetData_ZelSceneObject(nextChildren);
   PixelBox box;
-  for (uint64_t i = 0; i < std::max(drawnCount, nextCount); ++i) {
-    ZelSceneObject before = i < drawnCount ? drawnChild[i] : nullptr;
-    ZelSceneObject after = i < nextCount ? nextChild[i] : nullptr;
-    if (drawsTheSame(before, after))
-      continue;
-    if ((before && !addLayer(r, before, drawnMatrix, viewProjection, &box)) ||
-        (after && !addLayer(r, after, nextMatrix, viewProjection, &box)))
-      return false;
-  }
+  if (!addChildChanges(r, ZelSceneObject_getChildObjects(drawn), ZelSceneObject_getChildObjects(next), nextMatrix,
+                       viewProjection, &box))
+    return false;
   if (box.empty())
     return true;
   const double margin = ZelSceneRenderer_damageMargin(r->backingScaleFactor);
@@ -309,6 +358,34 @@ bool findDamage(ZelSceneRenderer r, ZelSceneObject drawn, ZelSceneObject next, Z
 
 bool isEmpty(const ZelSceneRendererRectangle &rectangle) {
   return rectangle.width <= 0 || rectangle.height <= 0;
+}
+
+// Which of the current root's top-level layers can't reach the damaged rectangle: those whose
+// bounds, widened by the margin (and a pixel more), lie wholly beside it, and all of them when
+// nothing is damaged. A layer whose bounds can't be measured counts as reaching it. Lock held.
+std::vector<bool> layersOutside(ZelSceneRenderer r, const ZelSceneRendererRectangle &damage) {
+  ZelList_ZelSceneObject children = ZelSceneObject_getChildObjects(r->currentRoot);
+  const uint64_t count = ZelListGetCount_ZelSceneObject(children);
+  std::vector<bool> outside(count, true);
+  if (isEmpty(damage))
+    return outside;
+  float rootMatrix[16], viewProjection[16];
+  ZelTransform_getMatrix(ZelSceneObject_getTransform(r->currentRoot), rootMatrix);
+  ZelTransform_multiplyMatrices4x4(r->cameraMatrixInverse, r->projectionMatrix, viewProjection);
+  const double reach = ZelSceneRenderer_damageMargin(r->backingScaleFactor) + 1;
+  ZelSceneObject *child = ZelListGetData_ZelSceneObject(children);
+  for (uint64_t i = 0; i < count; ++i) {
+    PixelBox box;
+    if (!addLayer(r, child[i], rootMatrix, viewProjection, &box)) {
+      outside[i] = false;
+      continue;
+    }
+    if (box.empty())
+      continue; // draws nothing
+    outside[i] = box.right + reach < damage.x || box.left - reach > damage.x + damage.width ||
+                 box.top + reach < damage.y || box.bottom - reach > damage.y + damage.height;
+  }
+  return outside;
 }
 
 // The damage is worth its own path only while it is a small part of the frame.
@@ -410,7 +487,11 @@ bool ZelSceneRenderer_renderDamage(ZelSceneRenderer r, ZelGlContext context, Zel
   glScissor(damage.x, damage.y, std::max(damage.width, 0), std::max(damage.height, 0));
   if (!isEmpty(damage))
     glClear(GL_COLOR_BUFFER_BIT);
+  // With the debug checks on, every item draws, as in a whole frame, so they all get checked.
+  if (!ZelIsDebugEnabled())
+    r->layersOutsideDamage = layersOutside(r, damage);
   ZelSceneRenderer_draw(r, context);
+  r->layersOutsideDamage.clear();
   glDisable(GL_SCISSOR_TEST);
 
   // The surface's texture gets the damaged part, or all of it when it holds another frame.

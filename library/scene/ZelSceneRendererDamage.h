@@ -1,8 +1,9 @@
 // Partial frames of the scene renderer: when a new root differs from the one drawn last only in
-// some of its top-level layers, a render into a pooled surface redraws only the damaged
-// rectangle (the old and new bounds of what changed, widened by ZelSceneRenderer_damageMargin)
-// and gives the same pixels as a whole frame. Anything global (the viewport, the backing scale,
-// the camera and projection, multisampling, a depth buffer) draws the whole frame.
+// some of its layers (a top-level layer, or some children of one), a render into a pooled
+// surface redraws only the damaged rectangle (the old and new bounds of what changed, widened
+// by ZelSceneRenderer_damageMargin) and gives the same pixels as a whole frame. Anything global
+// (the viewport, the backing scale, the camera and projection, multisampling, a depth buffer)
+// draws the whole frame.
 //
 // The switch and the report below are for tests and benchmarks, which draw the same changes
 // both ways and compare; the program leaves partial frames on.

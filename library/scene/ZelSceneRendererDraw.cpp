@@ -139,9 +139,17 @@ void ZelSceneRenderer_addUniformSuffix(char *buffer, int index, const char *suff
 
 void ZelSceneRenderer_drawSceneObjects(ZelSceneRenderer r, ZelGlContext context,
                                        std::vector<ZelSceneRenderer_TreeRenderState> &renderList) {
+  const std::vector<bool> &outside = r->layersOutsideDamage;
   for (ZelSceneRenderer_TreeRenderState &state : renderList) {
     float modelview[16];
     memcpy(modelview, state.modelviewMatrix, sizeof modelview);
+    if (state.layer >= 0 && static_cast<size_t>(state.layer) < outside.size() && outside[size_t(state.layer)]) {
+      // Nothing of it reaches the scissor box: only what a frame does besides pixels.
+      if (ZelShader shader =
+              state.item->overrideShader ? state.item->overrideShader : ZelSceneObject_getShader(state.object))
+        ZelSceneRenderer_prepareText(r, state.object, state.item.get(), shader, modelview);
+      continue;
+    }
     ZelSceneRenderer_drawSceneObject(state.object, state.item.get(), r->projectionMatrix, modelview, r, context);
   }
 }

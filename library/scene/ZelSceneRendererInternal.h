@@ -87,12 +87,14 @@ struct ZelSceneRendererInternal_object {
   ~ZelSceneRendererInternal_object() { ZelRelease(overrideShader); }
 };
 
-// One item of a render list: the object (borrowed from the current root), its record and its
-// world matrix.
+// One item of a render list: the object (borrowed from the current root), its record, its
+// world matrix, and the index of the root's child (the top-level layer) it belongs to (-1 for
+// the root itself).
 struct ZelSceneRenderer_TreeRenderState {
   ZelSceneObject object;
   std::unique_ptr<ZelSceneRendererInternal_object> item;
   float modelviewMatrix[16];
+  int64_t layer = -1;
 };
 
 // What the colour storage holds after a render: the whole frame of `root` (borrowed: it is the
@@ -158,6 +160,10 @@ struct ZelSceneRendererInternal {
   ZelSceneRendererKeptFrame kept;
   bool drawsDamageOnly = true;
   ZelSceneRendererRectangle lastRedrawn{0, 0, 0, 0};
+  // During a partial frame's draw: the top-level layers (by index) that can't reach the damaged
+  // rectangle. Their items are prepared as in any frame (a text's image is looked up) but issue
+  // no GL drawing, which would land outside the scissor box anyway. Empty outside such a draw.
+  std::vector<bool> layersOutsideDamage;
 };
 
 // --- Shared between the source files (all called with the lock held unless said otherwise) ---

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <dlfcn.h>
 #include <exception>
 #include <malloc.h>
 #include <thread>
@@ -19,6 +20,24 @@ constexpr int maximumThreads = 64;
 constexpr auto idleLifetime = std::chrono::seconds(5);
 // How long a saturated pool must go without finishing a task before it adds a worker.
 constexpr auto stallInterval = std::chrono::milliseconds(10);
+// How long the pool must have been quiet after a busy spell before its memory is given back,
+// how many tasks make a spell (a timer's tick every second is none), and how often at most
+// (the pool can be quiet while the main thread works through a backlog).
+constexpr auto restBeforeTrim = std::chrono::milliseconds(500);
+constexpr auto trimInterval = std::chrono::seconds(3);
+constexpr uint32_t trimAfterTasks = 16;
+
+// The heap registry lies in a library above this one (it schedules its chains here): its
+// trim is found by name once it is loaded. It gives its table back only when that holds some
+// megabytes more than its live values need: the pool can be quiet while the main thread
+// works through a backlog, and then the table is still in use.
+constexpr size_t registryTrimBytes = 4u << 20;
+void giveMemoryBack() {
+  using Trim = size_t (*)(size_t);
+  if (auto trim = reinterpret_cast<Trim>(dlsym(RTLD_DEFAULT, "ZelHeap_trim")))
+    trim(registryTrimBytes);
+  malloc_trim(0);
+}
 
 void runTask(const Task &task) {
   try {
@@ -102,7 +121,7 @@ void Pool::work() {
       --m_running;
       if (m_running == 0)
         m_quiet.notify_all();
-      self->wake.wait_until(lock, idleUntil, [&] { return self->woken; });
+      waitIdleLocked(lock, *self, idleUntil);
       ++m_running;
       if (!self->woken) {
         // Timed out while still idle.
@@ -113,19 +132,15 @@ void Pool::work() {
           m_spareSleepers.push_back(self);
           if (m_running == 0)
             m_quiet.notify_all();
-          const bool trim = m_running == 0 && !m_trimmed;
-          m_trimmed = true;
-          lock.unlock();
-          // The work of a busy spell is over: its memory, freed on many threads, lies in the
-          // allocator's per-thread arenas, which keep freed pages in their middle. Give them
-          // back once per spell, as the process comes to rest.
-          if (trim)
-            malloc_trim(0);
+          // Gone quiet too near its end to wait for the rest: give memory back on the way out.
+          if (m_running == 0 && m_tasksSinceTrim >= trimAfterTasks)
+            giveMemoryBackLocked(lock);
           return;
         }
       }
     }
-    m_trimmed = false;
+    if (m_tasksSinceTrim < UINT32_MAX)
+      ++m_tasksSinceTrim;
     std::deque<Task> &source = m_interactive.empty() ? m_normal : m_interactive;
     const Task task = source.front();
     source.pop_front();
@@ -160,6 +175,33 @@ void Pool::supervise() {
     if (hasWorkLocked() && m_idle.empty() && m_completed == completedBefore && m_threads < maximumThreads)
       startWorkerLocked();
   }
+}
+
+// Waits, idle, until woken or until the worker's idle lifetime ends. The worker that leaves
+// the pool quiet after a busy spell gives memory back once the quiet has lasted a moment: the
+// spell's values, freed on many threads, lie in the allocator's per-thread arenas (which keep
+// freed pages in their middle) and in the heap registry's table. Not again until more work has
+// run, so a process at rest (a timer ticking now and then) doesn't trim on every tick.
+void Pool::waitIdleLocked(std::unique_lock<std::mutex> &lock, Sleeper &self,
+                          std::chrono::steady_clock::time_point until) {
+  for (;;) {
+    const auto restEnds = std::max(std::chrono::steady_clock::now() + restBeforeTrim, m_lastTrim + trimInterval);
+    const bool trimmer = m_running == 0 && m_tasksSinceTrim >= trimAfterTasks && restEnds < until;
+    if (self.wake.wait_until(lock, trimmer ? restEnds : until, [&] { return self.woken; }))
+      return;
+    if (!trimmer)
+      return; // the idle lifetime is over
+    if (m_running == 0 && !hasWorkLocked() && m_tasksSinceTrim >= trimAfterTasks)
+      giveMemoryBackLocked(lock);
+  }
+}
+
+void Pool::giveMemoryBackLocked(std::unique_lock<std::mutex> &lock) {
+  m_tasksSinceTrim = 0;
+  m_lastTrim = std::chrono::steady_clock::now();
+  lock.unlock();
+  giveMemoryBack();
+  lock.lock();
 }
 
 bool Pool::waitUntilQuiet(std::chrono::steady_clock::time_point until) {

@@ -51,6 +51,8 @@ private:
 
   void work();
   Sleeper *takeSleeperLocked();
+  void waitIdleLocked(std::unique_lock<std::mutex> &lock, Sleeper &self, std::chrono::steady_clock::time_point until);
+  void giveMemoryBackLocked(std::unique_lock<std::mutex> &lock);
   void supervise();
   void provideWorkerLocked();
   void wakeWorker(std::unique_lock<std::mutex> &lock);
@@ -70,7 +72,8 @@ private:
   uint64_t m_completed = 0;
   bool m_supervising = false;
   bool m_watching = false;
-  bool m_trimmed = true; // the allocator was trimmed since the last task ran
+  uint32_t m_tasksSinceTrim = 0; // tasks run since memory was last given back
+  std::chrono::steady_clock::time_point m_lastTrim;
   const int m_baseThreads;
 };
 

@@ -39,7 +39,7 @@ void ZelGuiContentView::showPixels(const ZelGuiPixels &pixels, const ZelGuiRect 
     m_viewportSet = true;
   }
   QMetaObject::invokeMethod(
-      this, [this] { update(); }, Qt::QueuedConnection);
+      this, [this] { repaint(); }, Qt::QueuedConnection);
 }
 
 void ZelGuiContentView::showPixels(const ZelGuiPixels &pixels, const ZelGuiRect &viewport, const ZelGuiRect &changed) {
@@ -75,8 +75,10 @@ void ZelGuiContentView::showPixels(const ZelGuiPixels &pixels, const ZelGuiRect 
     showPixels(pixels, viewport);
     return;
   }
+  // Painted as soon as the main thread takes the call, not at a later turn of its loop (as an
+  // update would be): the frame is ready now.
   QMetaObject::invokeMethod(
-      this, [this, dirty] { update(dirty); }, Qt::QueuedConnection);
+      this, [this, dirty] { repaint(dirty); }, Qt::QueuedConnection);
 }
 
 QRect ZelGuiContentView::widgetRectOf(const ZelGuiRect &imagePixels) const {

@@ -3,6 +3,7 @@
 
 #include "ZelLog.h"
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdint>
@@ -10,6 +11,9 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <vector>
+
+#include <unistd.h>
 
 #include <sys/mman.h>
 
@@ -106,6 +110,9 @@ constexpr int offsetShift = 16;
 constexpr uint64_t registeredBit = 1ull << 20;
 constexpr uint64_t overflowBit = 1ull << 21; // other pointers of this granule are in the map
 constexpr uint64_t singletonBit = 1ull << 22;
+// Held by ZelHeap_trim on the free words of a table page it is about to give back: a
+// registration meeting it waits until the page is back (all zero) or the trim let it go.
+constexpr uint64_t reclaimingBit = 1ull << 23;
 constexpr int countShift = 32;
 constexpr uint64_t one = 1ull << countShift;
 
@@ -122,9 +129,10 @@ uint64_t offsetOf(const void *pointer) {
 bool holds(uint64_t word, const void *pointer) {
   return (word & registeredBit) && ((word >> offsetShift) & 15) == offsetOf(pointer);
 }
-// A word free for a registration: none there, and no addition on its way back.
+// A word free for a registration: none there, no addition on its way back, and its page not
+// being given back.
 bool isFree(uint64_t word) {
-  return !(word & registeredBit) && countOf(word) == 0;
+  return !(word & (registeredBit | reclaimingBit)) && countOf(word) == 0;
 }
 
 using Word = std::atomic_ref<uint64_t>;
@@ -143,6 +151,18 @@ constexpr size_t leafBytes = sizeof(uint64_t) << leafBits;
 
 uint64_t *leaves[size_t{1} << topBits];
 
+// The leaves made so far, for ZelHeap_trim (which must not read all of leaves: untouched, it
+// takes no memory). Never destroyed, like the map below.
+struct LeafList {
+  std::mutex mutex;
+  std::vector<uint64_t *> made;
+  std::mutex trimming; // one trim at a time
+};
+LeafList &leafList() {
+  static LeafList *instance = new LeafList;
+  return *instance;
+}
+
 // Neighbouring granules get words on different cache lines (within a run of 256), so objects
 // that sit side by side but are used by different threads don't contend for one line.
 constexpr size_t wordIndex(uintptr_t granule) {
@@ -152,7 +172,7 @@ constexpr size_t wordIndex(uintptr_t granule) {
 
 // The leaf made for an entry of leaves, or the one another thread made first; null when
 // memory runs out. Leaves are never unmapped: like a page table, they cover address space
-// the program has used.
+// the program has used. Their pages that hold no registration are given back by ZelHeap_trim.
 __attribute__((noinline)) uint64_t *makeLeaf(size_t top) {
   void *made = mmap(nullptr, leafBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (made == MAP_FAILED)
@@ -160,8 +180,12 @@ __attribute__((noinline)) uint64_t *makeLeaf(size_t top) {
   uint64_t *expected = nullptr;
   if (std::atomic_ref(leaves[top])
           .compare_exchange_strong(expected, static_cast<uint64_t *>(made), std::memory_order_acq_rel,
-                                   std::memory_order_acquire))
+                                   std::memory_order_acquire)) {
+    LeafList &list = leafList();
+    std::lock_guard lock(list.mutex);
+    list.made.push_back(static_cast<uint64_t *>(made));
     return static_cast<uint64_t *>(made);
+  }
   munmap(made, leafBytes);
   return expected;
 }
@@ -220,6 +244,11 @@ __attribute__((noinline)) int registerInOverflow(uint64_t *word, const void *poi
   if (word) {
     Word w(*word);
     uint64_t current = w.load(std::memory_order_acquire);
+    // A trim holds the word's page (its holder went meanwhile): wait until it is given back.
+    while (current & reclaimingBit) {
+      std::this_thread::yield();
+      current = w.load(std::memory_order_acquire);
+    }
     if (!(current & overflowBit)) {
       // The granule is shared from now on: its word gives up what it holds to the map as
       // well, so no addition meant for one of the granule's pointers ever lands on another's
@@ -428,6 +457,70 @@ __attribute__((noinline)) int releaseInOverflow(const void *pointer) {
   return 0;
 }
 
+// Takes every word of a table page that is free (zero), so that no registration can land
+// there; false, with the page as it was, when one isn't.
+bool holdFreePage(uint64_t *page, size_t words) {
+  for (size_t i = 0; i < words; ++i) {
+    uint64_t expected = 0;
+    if (!Word(page[i]).compare_exchange_strong(expected, reclaimingBit, std::memory_order_acq_rel)) {
+      while (i-- > 0)
+        Word(page[i]).fetch_and(~reclaimingBit, std::memory_order_release);
+      return false;
+    }
+  }
+  return true;
+}
+
+// Which pages of a leaf are resident (bit 0 of each entry); empty when that can't be told.
+std::vector<unsigned char> residentPages(uint64_t *leaf, size_t pageBytes) {
+  std::vector<unsigned char> resident(leafBytes / pageBytes);
+  if (mincore(leaf, leafBytes, resident.data()) != 0)
+    resident.clear();
+  return resident;
+}
+
+void letGo(uint64_t *from, uint64_t *to) {
+  for (uint64_t *word = from; word < to; ++word)
+    Word(*word).fetch_and(~reclaimingBit, std::memory_order_release);
+}
+
+// Gives back the resident pages of one leaf that hold no registration, each run of them in
+// one call; the bytes given back.
+size_t trimLeaf(uint64_t *leaf, const std::vector<unsigned char> &resident, size_t pageBytes) {
+  const size_t words = pageBytes / sizeof(uint64_t);
+  size_t given = 0;
+  uint64_t *run = nullptr; // the first page of the run held so far
+  uint64_t *runEnd = nullptr;
+  const auto giveRun = [&] {
+    if (run == runEnd)
+      return;
+    const auto bytes = static_cast<size_t>(runEnd - run) * sizeof(uint64_t);
+    // The pages come back zeroed on their next touch: every word free, none held.
+    if (madvise(run, bytes, MADV_DONTNEED) == 0)
+      given += bytes;
+    else
+      letGo(run, runEnd);
+    run = runEnd = nullptr;
+  };
+  for (size_t p = 0; p < resident.size(); ++p) {
+    uint64_t *page = leaf + p * words;
+    bool empty = resident[p] & 1;
+    for (size_t i = 0; i < words && empty; ++i)
+      empty = Word(page[i]).load(std::memory_order_relaxed) == 0;
+    if (empty && holdFreePage(page, words)) {
+      if (runEnd != page)
+        giveRun();
+      if (!run)
+        run = page;
+      runEnd = page + words;
+    } else {
+      giveRun();
+    }
+  }
+  giveRun();
+  return given;
+}
+
 } // namespace
 
 extern "C" int ZelRegisterF(const void *pointer, void (*deallocate)(void *), const char *file, unsigned int line,
@@ -513,4 +606,30 @@ extern "C" void ZelHeap_forEachLiveSite(void (*report)(const char *file, unsigne
   for (uint32_t i = 0; i < count; ++i)
     if (const long live = siteLive[i].load(std::memory_order_relaxed); live != 0)
       report(sites[i].file ? sites[i].file : "?", sites[i].line, live, context);
+}
+
+extern "C" size_t ZelHeap_trim(size_t minimumBytes) {
+  LeafList &list = leafList();
+  std::lock_guard hold(list.trimming);
+  std::vector<uint64_t *> made;
+  {
+    std::lock_guard lock(list.mutex);
+    made = list.made;
+  }
+  const auto pageBytes = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  std::vector<std::vector<unsigned char>> resident;
+  size_t residentCount = 0;
+  for (uint64_t *leaf : made) {
+    resident.push_back(residentPages(leaf, pageBytes));
+    for (unsigned char page : resident.back())
+      residentCount += page & 1;
+  }
+  // Each live value holds at most one page of the table.
+  const auto live = static_cast<size_t>(std::max(0L, ZelHeap_countLive()));
+  if (residentCount < live || (residentCount - live) * pageBytes < minimumBytes)
+    return 0;
+  size_t given = 0;
+  for (size_t i = 0; i < made.size(); ++i)
+    given += trimLeaf(made[i], resident[i], pageBytes);
+  return given;
 }

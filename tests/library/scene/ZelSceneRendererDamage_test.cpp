@@ -12,6 +12,7 @@
 #include "ZelGuard.h"
 #include "ZelHeap.h"
 #include "ZelIoSurfacePool.h"
+#include "ZelLayer.h"
 #include "ZelLayerGeometry.h"
 #include "ZelList_ZelLayer.h"
 #include "ZelSceneRenderer.h"
@@ -55,6 +56,18 @@ public:
   ~Widgets() {
     for (ZelLayer layer : m_layers)
       ZelRelease(layer);
+    ZelRelease(m_under);
+    ZelRelease(m_over);
+  }
+
+  // Layers that stay the same values in every root: one drawn before the widgets, one after.
+  void surround(ZelLayer under, ZelLayer over) {
+    ZelRetain(under);
+    ZelRetain(over);
+    ZelRelease(m_under);
+    ZelRelease(m_over);
+    m_under = under;
+    m_over = over;
   }
 
   // The root of the state (a new reference the caller releases).
@@ -70,8 +83,12 @@ public:
     m_drawn = state;
     ZelList_ZelLayer list = ZelListCreate_ZelLayer();
     ZelRetainGuard holdList(list);
+    if (m_under)
+      ZelListAppendValue_ZelLayer(list, m_under);
     for (ZelLayer layer : m_layers)
       ZelListAppendValue_ZelLayer(list, layer);
+    if (m_over)
+      ZelListAppendValue_ZelLayer(list, m_over);
     ZelLayer group = ZelLayer_makeGroup(list, ZelTransform2d_makeIdentity());
     ZelRetain(group);
     return group;
@@ -113,6 +130,7 @@ private:
   }
 
   ZelLayer m_layers[5] = {};
+  ZelLayer m_under = nullptr, m_over = nullptr;
   WindowState m_drawn;
   bool m_renew = false;
 };
@@ -329,3 +347,40 @@ TEST(PartialFrames, WidgetsThatDrawThemselvesAnewUnchangedDamageNothing) {
 }
 
 } // namespace
+
+// Unchanged layers under and over a field being typed into (a panel behind every widget, a
+// translucent strip across the field) reach its damaged rectangle: they are drawn there again,
+// each in its place in the order, and the frames stay those of whole frames, whatever the
+// text's extent.
+TEST(PartialFrames, UnchangedLayersThatReachTheChangeAreRedrawnInOrder) {
+  WindowState state;
+  Widgets widgets;
+  const ZelHeld<ZelLayer> panel(
+      ZelLayer_makeColor(nullptr, ZelColor{0.2f, 0.3f, 0.4f, 1}, ZelPoint2d{0, 0.1f}, 0, 1.6, 0.5));
+  const ZelHeld<ZelLayer> strip(
+      ZelLayer_makeColor(nullptr, ZelColor{0.9f, 0.1f, 0.1f, 0.5f}, ZelPoint2d{-0.3f, 0.2f}, 0.3, 0.2, 0.3));
+  widgets.surround(panel, strip);
+  Renderer partial(true), whole(false);
+  ZelSceneRenderer_regenerateProjectionMatrix(partial, state.width, state.height);
+  ZelSceneRenderer_regenerateProjectionMatrix(whole, state.width, state.height);
+  state.fields[0].active = true;
+  // Short texts, one reaching above and below the line, one wider than the field.
+  const std::string wide(140, 'w');
+  for (const std::string &text : {std::string(), std::string("a"), std::string("ab"), std::string("\u00c4gypq|"), wide,
+                                  std::string("ab"), std::string()}) {
+    state.fields[0].text = text;
+    state.fields[0].cursor = state.fields[0].selectStart = state.fields[0].selectEnd = int(text.size());
+    widgets.renew(); // every widget draws itself anew, as a key makes them do
+    ZelLayer root = widgets.root(state);
+    ZelSceneRenderer_setRootSceneObject(partial, root);
+    ZelSceneRenderer_setRootSceneObject(whole, root);
+    ZelRelease(root);
+    ZelIoSurfacePoolEntry a =
+        ZelSceneRenderer_renderToIOSurface(partial, ZelImageColorDepth_8, ZelMultisample_4, false);
+    ZelIoSurfacePoolEntry b = ZelSceneRenderer_renderToIOSurface(whole, ZelImageColorDepth_8, ZelMultisample_4, false);
+    ASSERT_TRUE(a && b) << text;
+    EXPECT_TRUE(bytesOf(a) == bytesOf(b)) << "after typing \"" << text << "\"";
+    ZelIoSurfacePool_disuse(b, false);
+    ZelIoSurfacePool_disuse(a, false);
+  }
+}

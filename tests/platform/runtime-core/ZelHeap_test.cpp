@@ -1,4 +1,5 @@
 #include "ZelHeap.h"
+#include "ZelHeapCount.h"
 
 #include <gtest/gtest.h>
 
@@ -311,6 +312,90 @@ TEST(Heap, NeighbouringPointersUsedByManyThreadsKeepExactCounts) {
   EXPECT_EQ(firstFreed, 1);
   EXPECT_EQ(secondFreed, 1);
   free(block);
+}
+
+} // namespace
+
+namespace {
+
+// A busy spell leaves the registry's table covering memory that holds no value any more: a
+// trim gives those pages back, and the values still alive keep their counts and are freed
+// once, at their last release, as are values registered afterwards where the freed ones lay.
+TEST(Heap, TrimGivesBackTheTableOfFreedValuesAndKeepsTheLiveOnes) {
+  constexpr int valueCount = 200000;
+  constexpr int keepEvery = 1000;
+  deallocations = 0;
+  std::vector<void *> values(valueCount);
+  for (void *&p : values) {
+    p = calloc(1, 32);
+    ASSERT_EQ(ZelRegister(p, countingFree), 0);
+    ZelRetain(p);
+  }
+  std::vector<void *> kept;
+  for (int i = 0; i < valueCount; ++i) {
+    if (i % keepEvery == 0)
+      kept.push_back(values[i]);
+    else
+      ZelRelease(values[i]);
+  }
+  EXPECT_EQ(deallocations, valueCount - static_cast<int>(kept.size()));
+  EXPECT_GT(ZelHeap_trim(0), size_t{1} << 20);
+  for (void *p : kept)
+    EXPECT_EQ(ZelHeap_getReferenceCount(p), 1);
+  std::vector<void *> fresh(valueCount / 10);
+  for (void *&p : fresh) {
+    p = calloc(1, 32);
+    ASSERT_EQ(ZelRegister(p, countingFree), 0);
+    ZelRetain(p);
+    EXPECT_EQ(ZelHeap_getReferenceCount(p), 1);
+  }
+  const int before = deallocations;
+  for (void *p : kept)
+    EXPECT_EQ(ZelRelease(p), 0);
+  for (void *p : fresh)
+    EXPECT_EQ(ZelRelease(p), 0);
+  EXPECT_EQ(deallocations - before, static_cast<int>(kept.size() + fresh.size()));
+}
+
+// Trims while other threads register, retain and release: no registration lands on a page
+// being given back, so every count stays exact and every value is freed exactly once.
+TEST(Heap, TrimRacingRegistrationsLosesNone) {
+  constexpr int threadCount = 4;
+  constexpr int rounds = 40;
+  constexpr int perRound = 2000;
+  deallocations = 0;
+  std::atomic<bool> done{false};
+  std::atomic<int> wrongCounts{0};
+  std::thread trimmer([&] {
+    while (!done.load())
+      ZelHeap_trim(0);
+  });
+  std::vector<std::thread> threads;
+  for (int t = 0; t < threadCount; ++t)
+    threads.emplace_back([&] {
+      std::vector<void *> mine(perRound);
+      for (int round = 0; round < rounds; ++round) {
+        for (void *&p : mine) {
+          p = calloc(1, 24);
+          if (ZelRegister(p, countingFree) != 0)
+            wrongCounts.fetch_add(1);
+          ZelRetain(p);
+          ZelRetain(p);
+        }
+        for (void *p : mine) {
+          if (ZelRelease(p) != 1)
+            wrongCounts.fetch_add(1);
+        }
+        for (void *p : mine)
+          ZelRelease(p);
+      }
+    });
+  for (auto &t : threads)
+    t.join();
+  done = true;
+  trimmer.join();
+  EXPECT_EQ(wrongCounts, 0);
+  EXPECT_EQ(deallocations, threadCount * rounds * perRound);
 }
 
 } // namespace
