@@ -3,6 +3,7 @@
 #include "ZelApp.h"
 #include "ZelAppMenu.h"
 #include "ZelDispatch.h"
+#include "ZelGuard.h"
 #include "ZelHeap.h"
 #include "ZelList_ZelUrl.h"
 #include "ZelLog.h"
@@ -728,6 +729,9 @@ void ZelGraphicsWindow::stopRecording() {
 void ZelGraphicsWindow::promptToSaveMovie() {
   if (m_temporaryMoviePath.empty())
     return;
+  // The dialogs run the main loop, where the composition may stop and let the window go: it
+  // stays until they have returned (closing it cancels them), and goes when this returns.
+  ZelRetainGuard self(this);
   char *name = ZelApp_getName();
   std::string proposed = name ? name : "";
   free(name);

@@ -355,6 +355,8 @@ public:
   QTimer m_moveSettle;
   QPointer<QPropertyAnimation> m_fade;
   bool m_closing = false;
+  // The dialog askSavePath or showAlert runs over the window, while it runs.
+  QPointer<QDialog> m_modal;
   bool m_closed = false;
   bool m_leftDown = false;
   bool m_main = false;
@@ -393,6 +395,9 @@ void ZelGuiWindow::close() {
   m_private->m_closed = true;
   if (m_private->m_fade)
     m_private->m_fade->stop();
+  // A dialog over the window goes with it (cancelled): its caller's loop then ends.
+  if (m_private->m_modal)
+    m_private->m_modal->reject();
   m_private->m_window->close();
 }
 
@@ -723,7 +728,7 @@ bool ZelGuiWindow::askSavePath(const std::string &title, const std::string &name
   dialog.setDirectory(QString::fromStdString(movieFolder()));
   dialog.selectFile(QString::fromStdString(proposedName));
   dialog.setWindowModality(Qt::WindowModal);
-  const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  const bool accepted = runModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
   ZelGuiDialogFocus_returnTo(m_private->m_window);
   if (!accepted)
     return false;
@@ -732,7 +737,18 @@ bool ZelGuiWindow::askSavePath(const std::string &title, const std::string &name
   return true;
 }
 
+int ZelGuiWindow::runModal(QDialog &dialog) {
+  if (m_private->m_closed)
+    return QDialog::Rejected;
+  m_private->m_modal = &dialog;
+  const int result = dialog.exec();
+  m_private->m_modal = nullptr;
+  return result;
+}
+
 void ZelGuiWindow::showAlert(const std::string &message) {
-  QMessageBox::critical(m_private->m_window, QString(), QString::fromStdString(message));
+  QMessageBox box(QMessageBox::Critical, QString(), QString::fromStdString(message), QMessageBox::Ok,
+                  m_private->m_window);
+  runModal(box);
   ZelGuiDialogFocus_returnTo(m_private->m_window);
 }

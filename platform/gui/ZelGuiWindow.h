@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+class QDialog;
+
 struct ZelGuiRect {
   double x = 0;
   double y = 0;
@@ -232,6 +234,8 @@ public:
   static std::string movieFolder();
   // A modal error message over the window.
   void showAlert(const std::string &message);
+  // Closing the window cancels either dialog (askSavePath then returns false); a closed
+  // window shows none. The window's owner must keep it alive while one runs.
 
   // The X window id (0 without X).
   uint32_t nativeWindowId() const;
@@ -240,5 +244,7 @@ public:
   void *contentWidget() const;
 
 private:
+  int runModal(QDialog &dialog);
+
   std::unique_ptr<ZelGuiWindowPrivate> m_private;
 };

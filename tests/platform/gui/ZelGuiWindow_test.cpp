@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QTimer>
 #include <QWidget>
 
 #include <vector>
@@ -53,6 +54,29 @@ TEST_F(GuiWindow, RefusesACloseRequestButClosesWhenAsked) {
   window.close();
   EXPECT_FALSE(window.isVisible());
   EXPECT_TRUE(window.isClosed());
+}
+
+// The window's own dialogs run the main loop, where the window may be closed (the program
+// quitting): closing it cancels them, so the caller's wait ends, and a closed window shows
+// none.
+TEST_F(GuiWindow, ClosingTheWindowCancelsItsDialogs) {
+  ZelGuiWindow window(400, 300, 5, {});
+  window.show();
+  turnLoop();
+  QTimer::singleShot(50, [&] { window.close(); });
+  std::string path = "untouched";
+  EXPECT_FALSE(window.askSavePath("Save Movie", "Save Movie To:", "Save", "mov", "movie", &path));
+  EXPECT_EQ(path, "untouched");
+  EXPECT_TRUE(window.isClosed());
+  window.showAlert("shown after the close: returns at once");
+  EXPECT_FALSE(window.askSavePath("Save Movie", "Save Movie To:", "Save", "mov", "movie", &path));
+
+  ZelGuiWindow other(400, 300, 5, {});
+  other.show();
+  turnLoop();
+  QTimer::singleShot(50, [&] { other.close(); });
+  other.showAlert("The movie couldn't be saved");
+  EXPECT_TRUE(other.isClosed());
 }
 
 TEST_F(GuiWindow, HasNoCloseButton) {
