@@ -29,6 +29,9 @@
 
 namespace {
 
+// The program's own driver set-up (its main does this first): before any thread starts.
+const bool rasterizerThreadsChosen = (ZelGlContext_chooseRasterizerThreads(), true);
+
 using Clock = std::chrono::steady_clock;
 
 double milliseconds(Clock::duration d) {

@@ -2,6 +2,7 @@
 
 #include "ZelDispatch.h"
 #include "ZelEventLoop.h"
+#include "ZelGlContext.h"
 #include "ZelLog.h"
 #include "ZelProcessEnd.h"
 #include "ZelRuntime.h"
@@ -36,6 +37,8 @@ int main(int argc, char **argv) {
   // a few dozen typed keys. A fixed threshold keeps every allocation of 128 KiB or more mapped
   // on its own and returned when freed.
   mallopt(M_MMAP_THRESHOLD, 128 << 10);
+  // Before any thread starts: it sets the environment the GL driver reads.
+  ZelGlContext_chooseRasterizerThreads();
   zelInit(argc, argv);
   while (!zelIsCurrentCompositionStopped())
     ZelEventLoop_processEvent(0);

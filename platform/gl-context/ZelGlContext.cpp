@@ -5,7 +5,11 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <utility>
 
 #include "ZelDispatch.h"
@@ -17,6 +21,9 @@ struct ZelGlContext_struct {
 };
 
 namespace {
+
+// The software rasterizer's threads at most (see ZelGlContext_chooseRasterizerThreads).
+constexpr unsigned maximumRasterizerThreads = 8;
 
 // The one context, and what serialises access to it. The display is never terminated:
 // terminating it at exit unloads the driver, whose allocations then show up as leaks.
@@ -143,6 +150,13 @@ extern "C" void ZelGlContext_prepare(void) {
   std::call_once(once, [] {
     ZelDispatch_asyncF(ZelDispatch_getGlobalQueue(0), nullptr, [](void *) { SharedContext::instance().prepare(); });
   });
+}
+
+extern "C" void ZelGlContext_chooseRasterizerThreads(void) {
+  if (getenv("LP_NUM_THREADS"))
+    return;
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, maximumRasterizerThreads);
+  setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);
 }
 
 extern "C" bool ZelGlContext_isPerforming(void) {

@@ -32,6 +32,14 @@ void ZelGlContext_perform(ZelGlContextBlock block, void *userData);
 // first call does anything.
 void ZelGlContext_prepare(void);
 
+// Chooses how many threads the software rasterizer (the driver used where no GPU is) runs:
+// one per processor, at most 8, unless LP_NUM_THREADS already says. Most frames of a window
+// redraw a small changed part, and every frame wakes each of those threads, so beyond a few
+// more threads only add wake-ups (on 15 processors: a one-field change 1.2 ms at 8 threads,
+// 2.0 ms at 15; a whole frame 6.1 ms against 5.4 ms). Sets the environment: call it before
+// any other thread starts. No effect with a GPU driver.
+void ZelGlContext_chooseRasterizerThreads(void);
+
 // Whether the calling thread is inside a perform block.
 bool ZelGlContext_isPerforming(void);
 
