@@ -270,6 +270,12 @@ protected:
     ASSERT_TRUE(ZelTest_runCommand("xdotool type --delay 60 -- '" + text + "'"));
     std::this_thread::sleep_for(400ms);
   }
+  // Puts text on the clipboard (xclip serves it until another owner takes it) and pastes it.
+  void paste(const std::string &text) {
+    ASSERT_TRUE(ZelTest_runCommand("printf '%s' '" + text + "' | xclip -selection clipboard >/dev/null 2>&1"));
+    std::this_thread::sleep_for(300ms);
+    key("ctrl+v");
+  }
   void key(const std::string &keys) {
     ASSERT_TRUE(ZelTest_runCommand("xdotool key --delay 80 " + keys));
     std::this_thread::sleep_for(400ms);
@@ -314,7 +320,12 @@ protected:
       } else {
         if (!name->empty()) {
           key("ctrl+a");
-          type(*name);
+          // A path typed key by key opens the dialog's completion list at each folder, and a
+          // key that arrives while the list opens can be lost: a path is pasted instead.
+          if (name->find('/') != std::string::npos)
+            paste(*name);
+          else
+            type(*name);
         }
         key("Return");
       }
