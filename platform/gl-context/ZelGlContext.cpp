@@ -153,8 +153,7 @@ extern "C" void ZelGlContext_prepare(void) {
 }
 
 extern "C" void ZelGlContext_chooseRasterizerThreads(void) {
-  if (getenv("LP_NUM_THREADS"))
-    return;
+  // Without overwriting: a count the person set stays.
   const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, maximumRasterizerThreads);
   setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);
 }

@@ -457,14 +457,19 @@ __attribute__((noinline)) int releaseInOverflow(const void *pointer) {
   return 0;
 }
 
+// Lets go of the words from to to that a trim held.
+void letGo(uint64_t *from, uint64_t *to) {
+  for (uint64_t *word = from; word < to; ++word)
+    Word(*word).fetch_and(~reclaimingBit, std::memory_order_release);
+}
+
 // Takes every word of a table page that is free (zero), so that no registration can land
 // there; false, with the page as it was, when one isn't.
 bool holdFreePage(uint64_t *page, size_t words) {
   for (size_t i = 0; i < words; ++i) {
     uint64_t expected = 0;
     if (!Word(page[i]).compare_exchange_strong(expected, reclaimingBit, std::memory_order_acq_rel)) {
-      while (i-- > 0)
-        Word(page[i]).fetch_and(~reclaimingBit, std::memory_order_release);
+      letGo(page, page + i);
       return false;
     }
   }
@@ -477,11 +482,6 @@ std::vector<unsigned char> residentPages(uint64_t *leaf, size_t pageBytes) {
   if (mincore(leaf, leafBytes, resident.data()) != 0)
     resident.clear();
   return resident;
-}
-
-void letGo(uint64_t *from, uint64_t *to) {
-  for (uint64_t *word = from; word < to; ++word)
-    Word(*word).fetch_and(~reclaimingBit, std::memory_order_release);
 }
 
 // Gives back the resident pages of one leaf that hold no registration, each run of them in
